@@ -1,11 +1,16 @@
-// Opening the Line Drops window on a record of 1,000 drops, to the first paint of its table.
-// Target: under 100 ms.
+// Opening the Line Drops window, to the first paint of its table: on 1,000 drops in memory, and
+// on a record file of 259,000 events (a month with an event at every 10 s sample), read as the
+// program reads its record. Target: under 100 ms for both.
 #include "app/dialogs/LineDropsWindow.h"
+#include "drops/DropEventList.h"
+#include "drops/DropRecordFile.h"
+#include "drops/DropStore.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -41,9 +46,7 @@ protected:
     }
 };
 
-void BM_OpenLineDropsWindow1000(benchmark::State& state) {
-    const QDateTime now = QDateTime::currentDateTime();
-    const std::vector<DropEvent> events = thousandDrops(now);
+void openWindow(benchmark::State& state, const DropEvents& events, const QDateTime& now) {
     for (auto _ : state) {
         LineDropsWindow window;
         PaintWatch watch;
@@ -63,6 +66,43 @@ void BM_OpenLineDropsWindow1000(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
+
+void BM_OpenLineDropsWindow1000(benchmark::State& state) {
+    const QDateTime now = QDateTime::currentDateTime();
+    const std::vector<DropEvent> events = thousandDrops(now);
+    openWindow(state, DropEventList(events), now);
+}
 BENCHMARK(BM_OpenLineDropsWindow1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OpenLineDropsWindowOnRecordOf259000(benchmark::State& state) {
+    const QDateTime now = QDateTime::currentDateTime().addMSecs(0);
+    QTemporaryDir dir;
+    const QString path = DropRecordFile::PathIn(dir.path());
+    {
+        std::vector<DropEvent> events;
+        events.reserve(259'000);
+        QDateTime t = localSecond(now.addDays(-30).toMSecsSinceEpoch());
+        for (int i = 0; i < 259'000; ++i) {
+            const QDateTime next = t.addSecs(10);
+            events.push_back(DropEvent::evenlySampled(
+                DropEvent::Kind::Retrain, {t, 6.1, 5.4, 1100.0, 17000.0 + i % 113},
+                {next, 6.1, 5.4, 1100.0, 17000.0 + (i + 1) % 113}, 0, 10));
+            t = next;
+        }
+        if (!DropRecordFile::Create(path, events)) {
+            state.SkipWithError("the record could not be written");
+            return;
+        }
+    }
+    DropStore store;
+    QStringList skipped;
+    if (!store.load(path, skipped) || store.count() != 259'000) {
+        state.SkipWithError("the record did not read back");
+        return;
+    }
+    openWindow(state, store, now);
+    state.counters["index_bytes_per_event"] = double(store.bytesHeld()) / double(store.count());
+}
+BENCHMARK(BM_OpenLineDropsWindowOnRecordOf259000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -1,13 +1,15 @@
 // The drop record as the file may hold it: damaged, cut short, or written by someone else. Every
 // line is read or skipped with a message; an event read writes back a line that reads back the
 // same; and what the window, the web pages and the report make of the events (summary, table,
-// JSON, report) comes out under the sanitizers, so a value read cannot overflow them. A trim
+// JSON, report) comes out under the sanitizers, so a value read cannot overflow them. The record
+// as the program holds it reads back the same events, and sums them without overflow. A trim
 // keeps every line it cannot read.
 #include "FuzzFiles.h"
 #include "drops/DropJson.h"
 #include "drops/DropRecordFile.h"
 #include "drops/DropReport.h"
 #include "drops/DropStatistics.h"
+#include "drops/DropStore.h"
 #include "drops/DropTableModel.h"
 #include "storage/TextLines.h"
 
@@ -17,17 +19,18 @@ namespace {
 
 const QDateTime kNow(QDate(2026, 12, 8), QTime(14, 23, 5), Qt::OffsetFromUTC, 3600);
 
-void viewsOf(const std::vector<DropEvent>& events) {
+void viewsOf(const std::vector<DropEvent>& events, const DropStore& store) {
     const DropSummary summary = DropSummary::of(events, kNow);
     (void)summary.text();
     (void)DropJson::summary(summary);
-    (void)DropJson::lastEvents(events, 10);
+    (void)DropJson::summary(store.summary(kNow));
+    (void)DropJson::lastEvents(store.recent());
     for (const DropEvent& e : events) {
         (void)DropSummary::lengthText(e);
         (void)DropSummary::kindText(e);
     }
     DropTableModel table;
-    table.setEvents(&events);
+    table.setEvents(&store);
     for (int row = 0; row < table.rowCount(); ++row)
         for (int column = 0; column < table.columnCount(); ++column)
             for (int role : {int(Qt::DisplayRole), int(Qt::ToolTipRole)})
@@ -66,7 +69,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(DropRecordFile::ParseLine(line, again));
         FUZZ_CHECK(DropRecordFile::Line(again) == line);
     }
-    viewsOf(contents.events);
+    DropStore store;
+    QStringList skipped;
+    FUZZ_CHECK(store.load(path, skipped));
+    FUZZ_CHECK(skipped == contents.skipped);
+    FUZZ_CHECK(store.all() == contents.events);
+    viewsOf(contents.events, store);
 
     // A trim keeps the lines it cannot read, byte for byte, and the events after the cut.
     TrimBusy busy;

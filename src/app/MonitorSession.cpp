@@ -165,7 +165,7 @@ void MonitorSession::RestoreDataFile() {
     // The same read fills a missing drop record and finds a drop that was in progress.
     drops_->setFolder(settings_.DataFileFolder);
     drops_->setIntervalSeconds(settings_.Sample);
-    drops_->startFrom(history.finish(QFileInfo(path).lastModified(), settings_.Sample));
+    drops_->startFrom(history, QFileInfo(path).lastModified());
     settings_.DropDamageTold = drops_->damageTold();
 }
 
@@ -191,22 +191,22 @@ void MonitorSession::handleReading(const LineReading& reading) {
 void MonitorSession::feedDrops(const LineReading& reading) {
     drops_->setFolder(settings_.DataFileFolder);
     drops_->setIntervalSeconds(settings_.Sample);
-    const size_t events = drops_->events().size();
+    const qsizetype events = drops_->eventCount();
     const bool wasDown = drops_->inDrop();
     drops_->feed(reading);
     settings_.DropDamageTold = drops_->damageTold();
     // While the line is down every sample changes how long it has been down.
-    if (drops_->events().size() != events || wasDown || drops_->inDrop())
+    if (drops_->eventCount() != events || wasDown || drops_->inDrop())
         Q_EMIT dropsChanged();
 }
 
 DropRecord& MonitorSession::loadedDrops() {
-    const size_t events = drops_->events().size();
+    const qsizetype events = drops_->eventCount();
     drops_->setFolder(settings_.DataFileFolder);
     drops_->setIntervalSeconds(settings_.Sample);
     drops_->ensureStarted();
     settings_.DropDamageTold = drops_->damageTold();
-    if (drops_->events().size() != events)
+    if (drops_->eventCount() != events)
         Q_EMIT dropsChanged();
     return *drops_;
 }
@@ -231,10 +231,10 @@ void MonitorSession::TrimDataFileProc() {
                                settings_.TrimDataFileDays, trimBusy_, &error))
         messages_.inform(error);
     drops_->setFolder(settings_.DataFileFolder);
-    const size_t events = drops_->events().size();
+    const qsizetype events = drops_->eventCount();
     drops_->trim(settings_.TrimDataFileDays, clock_.now());
     settings_.DropDamageTold = drops_->damageTold();
-    if (drops_->events().size() != events)
+    if (drops_->eventCount() != events)
         Q_EMIT dropsChanged();
 }
 

@@ -66,7 +66,8 @@ void DropHistory::add(const QString& label, const LineSample& s) {
                       s.DataRateDown});
 }
 
-DropHistory::Result DropHistory::finish(const QDateTime& lastWrite, int intervalSeconds) const {
+DropHistory::Result DropHistory::finish(const QDateTime& lastWrite, int intervalSeconds,
+                                        qint64 fromMs) const {
     Result result;
     const qsizetype n = qsizetype(lines_.size());
     if (n == 0)
@@ -78,17 +79,33 @@ DropHistory::Result DropHistory::finish(const QDateTime& lastWrite, int interval
     for (qsizetype i = n - 1; i >= 0; --i)
         julian[size_t(i)] = dates.olderDay(lines_[i].secondOfDay, lines_[i].dayOfMonth);
 
+    LocalToEpoch epoch;
+    // Where to begin: a detector that starts at a line with sync is where it would be there
+    // after all the lines before, as far as events after that line go. From the start of that
+    // line's day, so that the day's labels are read as a whole.
+    qsizetype first = 0;
+    if (fromMs != std::numeric_limits<qint64>::min()) {
+        for (qsizetype i = n - 1; i >= 0; --i) {
+            const Line& l = lines_[size_t(i)];
+            if (l.sync && epoch.ms(julian[size_t(i)], l.secondOfDay) <= fromMs) {
+                first = i;
+                break;
+            }
+        }
+        while (first > 0 && julian[size_t(first - 1)] == julian[size_t(first)])
+            --first;
+    }
+
     DropDetector detector(intervalSeconds);
     detector.setFromHistory(true);
-    LocalToEpoch epoch;
     // Labels that go back within one stamped day: the clock was set back there (summer time
     // ending), and the times of the repeated hour after it are its second occurrence.
     bool wentBack = false;
-    for (qsizetype i = 0; i < n; ++i) {
+    for (qsizetype i = first; i < n; ++i) {
         const Line& l = lines_[size_t(i)];
-        if (i > 0 && julian[size_t(i)] != julian[size_t(i - 1)])
+        if (i > first && julian[size_t(i)] != julian[size_t(i - 1)])
             wentBack = false;
-        else if (i > 0 && l.dayOfMonth > 0 && l.secondOfDay < lines_[size_t(i - 1)].secondOfDay)
+        else if (i > first && l.dayOfMonth > 0 && l.secondOfDay < lines_[size_t(i - 1)].secondOfDay)
             wentBack = true;
         DropDetector::Point p;
         p.ms = epoch.ms(julian[size_t(i)], l.secondOfDay, wentBack);
@@ -110,11 +127,16 @@ DropHistory::Result DropHistory::finish(const QDateTime& lastWrite, int interval
     return result;
 }
 
-bool DropHistory::read(const QString& path, int intervalSeconds, Result& result, QString* error) {
-    DropHistory history;
-    const bool whole = DataRestoreFile::Restore(
+bool DropHistory::load(const QString& path, DropHistory& history, QString* error) {
+    history = {};
+    return DataRestoreFile::Restore(
         path, [&history](const QString& label, const LineSample& s) { history.add(label, s); },
         error);
+}
+
+bool DropHistory::read(const QString& path, int intervalSeconds, Result& result, QString* error) {
+    DropHistory history;
+    const bool whole = load(path, history, error);
     result = history.finish(QFileInfo(path).lastModified(), intervalSeconds);
     return whole;
 }

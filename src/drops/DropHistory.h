@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <limits>
 #include <vector>
 
 class DropHistory {
@@ -24,11 +25,18 @@ public:
         DropDetector::State state;     // where the last line left the detector
         qint64 lastLineMs = 0;         // the time of the last line, ms since the epoch; 0: none
     };
-    // lastWrite: when the last line was written (the file's modification time).
-    Result finish(const QDateTime& lastWrite, int intervalSeconds) const;
+    // lastWrite: when the last line was written (the file's modification time). Events that
+    // start before fromMs are of no interest (the record has them): the lines are gone through
+    // from the day of the last line with sync at or before it, so that a record already up to
+    // date costs little more than finding that line.
+    Result finish(const QDateTime& lastWrite, int intervalSeconds,
+                  qint64 fromMs = std::numeric_limits<qint64>::min()) const;
 
-    // Reads the data-restore file at path and finishes. False with the I/O error in *error when
+    // Reads the lines of the data-restore file at path. False with the I/O error in *error when
     // the file could not be read to its end; the lines read before it count.
+    [[nodiscard]] static bool load(const QString& path, DropHistory& history,
+                                   QString* error = nullptr);
+    // Reads the data-restore file at path and finishes, as load and finish.
     [[nodiscard]] static bool read(const QString& path, int intervalSeconds, Result& result,
                                    QString* error = nullptr);
 

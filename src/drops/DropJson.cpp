@@ -60,10 +60,10 @@ QJsonObject event(const DropEvent& e) {
             {"images", QJsonArray::fromStringList(e.images)}};
 }
 
-std::string lastEvents(const std::vector<DropEvent>& events, int count) {
+std::string lastEvents(const std::deque<DropEvent>& newestFirst) {
     QJsonArray out;
-    for (auto it = events.rbegin(); it != events.rend() && out.size() < count; ++it)
-        out.append(event(*it));
+    for (const DropEvent& e : newestFirst)
+        out.append(event(e));
     return compact(QJsonDocument(out));
 }
 

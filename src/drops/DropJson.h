@@ -6,15 +6,15 @@
 #include "drops/DropStatistics.h"
 
 #include <QJsonObject>
+#include <deque>
 #include <string>
-#include <vector>
 
 namespace DropJson {
 
 QJsonObject event(const DropEvent& e);
-// The newest count events, newest first, as a compact JSON array: every kind, the times the
+// The newest events, given newest first, as a compact JSON array: every kind, the times the
 // router was not read included, as the record holds them.
-std::string lastEvents(const std::vector<DropEvent>& events, int count);
+std::string lastEvents(const std::deque<DropEvent>& newestFirst);
 // The summary as a compact JSON object.
 std::string summary(const DropSummary& s);
 

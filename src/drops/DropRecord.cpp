@@ -5,11 +5,11 @@
 #include "drops/DropRecordFile.h"
 #include "drops/DropStatistics.h"
 #include "storage/DataRestoreFile.h"
-#include "storage/TextLines.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <limits>
 
 DropRecord::DropRecord(UserMessages& messages) : messages_(messages) {}
 
@@ -31,26 +31,24 @@ void DropRecord::setIntervalSeconds(int seconds) {
 }
 
 void DropRecord::load() {
-    DropRecordFile::Contents contents;
     QString error;
     TrimBusy busy;
     bool upgraded = false;
     if (!DropRecordFile::UpgradeHeader(path(), busy, upgraded, &error))
         messages_.inform(QStringLiteral("The drop record %1 cannot be written: %2")
                              .arg(QDir::toNativeSeparators(path()), error));
-    if (!DropRecordFile::Read(path(), contents, &error))
+    QStringList skippedLines;
+    if (!store_.load(path(), skippedLines, &error))
         messages_.inform(QStringLiteral("The drop record %1 cannot be read: %2")
                              .arg(QDir::toNativeSeparators(path()), error));
-    events_ = std::move(contents.events);
-    readCsv();
-    const QString skipped = contents.skipped.join(QLatin1Char('\n'));
+    lastEventsJson_ = DropJson::lastEvents(store_.recent());
+    const QString skipped = skippedLines.join(QLatin1Char('\n'));
     const QString digest =
-        skipped.isEmpty()
-            ? QString()
-            : QString::fromLatin1(
-                  QCryptographicHash::hash(skipped.toUtf8(), QCryptographicHash::Sha1)
-                      .toHex()
-                      .left(16));
+        skipped.isEmpty() ? QString()
+                          : QString::fromLatin1(
+                                QCryptographicHash::hash(skipped.toUtf8(), QCryptographicHash::Sha1)
+                                    .toHex()
+                                    .left(16));
     if (!digest.isEmpty() && digest != toldSkipped_)
         messages_.inform(skipped);
     toldSkipped_ = digest;
@@ -58,41 +56,42 @@ void DropRecord::load() {
 }
 
 void DropRecord::reconcile(const DropHistory::Result& history) {
-    const QDateTime newest = events_.empty() ? QDateTime() : events_.back().after.time;
-    bool added = false;
+    const qint64 newestMs = store_.newestEndMs();
     for (const DropEvent& e : history.events) {
         // An event the record lost (a kill between the data file's line and the record's): the
         // history saw it after everything the record holds.
-        if (newest.isValid() && e.before.time < newest)
+        if (newestMs != 0 && e.before.time.toMSecsSinceEpoch() < newestMs)
             continue;
-        QString error;
-        if (!DropRecordFile::Append(path(), e, &error)) {
-            messages_.inform(QStringLiteral("The drop record %1 cannot be written: %2")
-                                 .arg(QDir::toNativeSeparators(path()), error));
+        if (!append(e))
             break;
-        }
-        events_.push_back(e);
-        added = true;
     }
-    if (added)
-        readCsv();
 }
 
-void DropRecord::startFrom(const DropHistory::Result& history) {
+void DropRecord::startFrom(const DropHistory& lines, const QDateTime& lastWrite) {
     const bool existed = QFileInfo::exists(path());
+    DropHistory::Result history;
     if (!existed) {
+        history = lines.finish(lastWrite, intervalSeconds_);
         QString error;
         if (!DropRecordFile::Create(path(), history.events, &error))
             messages_.inform(QStringLiteral("The drop record %1 cannot be written: %2")
                                  .arg(QDir::toNativeSeparators(path()), error));
+        // Held as the record reads them, not twice.
+        history.events.clear();
+        history.events.shrink_to_fit();
     }
     load();
-    if (existed)
+    if (existed) {
+        // Only what may be newer than the record's newest is gone through again.
+        history = lines.finish(lastWrite, intervalSeconds_,
+                               store_.count() ? store_.newestEndMs()
+                                              : std::numeric_limits<qint64>::min());
         reconcile(history);
+    }
     // A state older than the record's newest event is stale: the record saw the line after it
     // (Restore was off meanwhile), so resuming it would make a drop across recorded events.
     const DropDetector::State& state = history.state;
-    const qint64 newestMs = events_.empty() ? 0 : events_.back().after.time.toMSecsSinceEpoch();
+    const qint64 newestMs = store_.newestEndMs();
     if (state.lastGood && state.lastGood->ms / 1000 * 1000 >= newestMs)
         detector_.resume(state);
     else
@@ -104,12 +103,12 @@ void DropRecord::ensureStarted() {
         return;
     const QString dataFile = DataRestoreFile::PathIn(folder_);
     if (!QFileInfo::exists(path()) && QFileInfo::exists(dataFile)) {
-        DropHistory::Result history;
+        DropHistory history;
         QString error;
         // A history that broke off still counts as far as it was read.
-        if (!DropHistory::read(dataFile, intervalSeconds_, history, &error))
+        if (!DropHistory::load(dataFile, history, &error))
             messages_.inform(error);
-        startFrom(history);
+        startFrom(history, QFileInfo(dataFile).lastModified());
     } else {
         load();
     }
@@ -118,21 +117,26 @@ void DropRecord::ensureStarted() {
 void DropRecord::feed(const LineReading& reading) {
     ensureStarted();
     lastState_ = reading.state;
-    std::vector<DropEvent> ended = detector_.feed(reading);
-    for (DropEvent& e : ended)
-        append(std::move(e));
-    if (!ended.empty())
-        readCsv();
+    for (const DropEvent& e : detector_.feed(reading)) {
+        ++sinceStart_[size_t(e.kind)];
+        (void)append(e); // told to the user; the counters still count what was seen
+    }
     publish(reading.time);
 }
 
-void DropRecord::append(DropEvent event) {
+bool DropRecord::append(const DropEvent& event) {
     QString error;
-    if (!DropRecordFile::Append(path(), event, &error))
+    qint64 lineAt = 0;
+    if (!DropRecordFile::Append(path(), event, &error, &lineAt)) {
         messages_.inform(QStringLiteral("The drop record %1 cannot be written: %2")
                              .arg(QDir::toNativeSeparators(path()), error));
-    ++sinceStart_[size_t(event.kind)];
-    events_.push_back(std::move(event));
+        return false;
+    }
+    if (!store_.added(event, lineAt))
+        load(); // a new record, or one someone else replaced: read as it is now
+    else
+        lastEventsJson_ = DropJson::lastEvents(store_.recent());
+    return true;
 }
 
 void DropRecord::trim(int days, const QDateTime& now) {
@@ -164,18 +168,11 @@ void DropRecord::publish(const QDateTime& now) {
         c->lineDown = true;
         c->downSinceMs = since.toMSecsSinceEpoch();
     }
-    c->summaryJson = DropJson::summary(DropSummary::of(events_, now));
-    c->lastDropsJson = DropJson::lastEvents(events_, 10);
-    if (csv_.empty()) // published before the record was loaded
-        readCsv();
-    c->csv = csv_;
-    board_.publish(std::move(c));
-}
-
-void DropRecord::readCsv() {
-    QByteArray csv;
+    c->summaryJson = DropJson::summary(store_.summary(now));
+    c->lastDropsJson = lastEventsJson_;
     // The file as it is, damaged lines too; without one yet, the header alone.
-    if (!QFileInfo::exists(path()) || !TextLines::readFile(path(), csv))
-        csv = DropRecordFile::Csv({});
-    csv_ = csv.toStdString();
+    c->csvFile = store_.file();
+    if (!c->csvFile)
+        c->csv = DropRecordFile::Csv({}).toStdString();
+    board_.publish(std::move(c));
 }

@@ -10,13 +10,13 @@
 #include "drops/DropDetector.h"
 #include "drops/DropEvent.h"
 #include "drops/DropHistory.h"
+#include "drops/DropStore.h"
 #include "drops/DropsBoard.h"
 
 #include <QDateTime>
 #include <QString>
 #include <optional>
 #include <string>
-#include <vector>
 
 class UserMessages;
 
@@ -29,10 +29,11 @@ public:
     QString path() const;
     void setIntervalSeconds(int seconds);
 
-    // The history read from the data-restore file at start: a missing record is filled from it,
-    // an existing one gains the history's events newer than its newest, and a drop the history
-    // ends in goes on unless the record holds an event newer than its start.
-    void startFrom(const DropHistory::Result& history);
+    // The history read from the data-restore file at start, last written at lastWrite: a missing
+    // record is filled from it, an existing one gains the history's events newer than its
+    // newest, and a drop the history ends in goes on unless the record holds an event newer
+    // than its start.
+    void startFrom(const DropHistory& history, const QDateTime& lastWrite);
 
     // A plotted reading (with sync, without, or not read).
     void feed(const LineReading& reading);
@@ -45,7 +46,9 @@ public:
     // Keeps the events that ended in the last days days.
     void trim(int days, const QDateTime& now);
 
-    const std::vector<DropEvent>& events() const { return events_; }
+    // The record's events, read back from its file as they are shown.
+    const DropEvents& events() const { return store_; }
+    qsizetype eventCount() const { return store_.count(); }
     bool inDrop() const { return detector_.inDrop(); }
     // The last reading with sync before the drop in progress, to the second; invalid unless the
     // last reading of this run, watched since, was without sync.
@@ -64,10 +67,9 @@ public:
     void setDamageTold(const QString& digest) { toldSkipped_ = digest; }
 
 private:
-    // Reads the record file's text again after it changed.
-    void readCsv();
     void load();
-    void append(DropEvent event);
+    // False, told to the user, when the line could not be written.
+    bool append(const DropEvent& event);
     // Adds the history's events newer than the record's newest, marked as filled from history.
     void reconcile(const DropHistory::Result& history);
 
@@ -76,9 +78,9 @@ private:
     bool started_ = false;
     int intervalSeconds_ = 30;
     DropDetector detector_;
-    std::vector<DropEvent> events_;
-    // The record file's text as /drops.csv serves it, read again only when the file changed.
-    std::string csv_;
+    DropStore store_;
+    // The last events as the live page shows them, made again only when an event is added.
+    std::string lastEventsJson_ = "[]";
     std::array<quint64, DropEvent::kKinds> sinceStart_{};
     std::optional<LineReading::State> lastState_; // of the last reading of this run, if watched
     // The damaged lines last told, as a digest, so that a record read again unchanged is not

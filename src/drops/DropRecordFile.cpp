@@ -7,10 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <unistd.h>
 
 namespace DropRecordFile {
@@ -37,15 +39,17 @@ void appendCsvField(QByteArray& line, const QByteArray& field) {
     }
 }
 
-// The fields of a line; false when a quoted field is not closed.
-bool splitCsv(QByteArrayView line, std::vector<QByteArray>& fields) {
+// The fields of a line, as views into it; a quoted field is unquoted into held, which keeps it
+// for as long as the views are used. False when a quoted field is not closed.
+bool splitCsv(QByteArrayView line, QVarLengthArray<QByteArrayView, 32>& fields,
+              std::vector<QByteArray>& held) {
     fields.clear();
     qsizetype i = 0;
     const qsizetype n = line.size();
     while (true) {
-        QByteArray field;
         if (i < n && line[i] == '"') {
             ++i;
+            QByteArray field;
             bool closed = false;
             while (i < n) {
                 if (line[i] == '"') {
@@ -62,13 +66,17 @@ bool splitCsv(QByteArrayView line, std::vector<QByteArray>& fields) {
             }
             if (!closed || (i < n && line[i] != ','))
                 return false;
+            // A QByteArray keeps its bytes where they are when the vector moves it.
+            held.push_back(std::move(field));
+            fields.push_back(QByteArrayView(held.back()));
         } else {
-            const qsizetype comma = line.sliced(i).indexOf(',');
-            const qsizetype end = comma < 0 ? n : i + comma;
-            field = line.sliced(i, end - i).toByteArray();
+            const char* start = line.data() + i;
+            const void* comma = std::memchr(start, ',', size_t(n - i));
+            const qsizetype end =
+                comma ? qsizetype(static_cast<const char*>(comma) - line.data()) : n;
+            fields.push_back(QByteArrayView(start, end - i));
             i = end;
         }
-        fields.push_back(std::move(field));
         if (i >= n)
             return true;
         ++i; // the comma
@@ -80,8 +88,8 @@ bool splitCsv(QByteArrayView line, std::vector<QByteArray>& fields) {
 // numbers the summary, the table and the report make of a record cannot overflow.
 constexpr qint64 kLongestSeconds = 10'000'000'000;
 
-bool parseNumber(const QByteArray& field, double& value) {
-    const char* b = field.constData();
+bool parseNumber(QByteArrayView field, double& value) {
+    const char* b = field.data();
     const char* e = b + field.size();
     const auto [ptr, ec] = std::from_chars(b, e, value, std::chars_format::general);
     return b != e && ec == std::errc() && ptr == e && std::isfinite(value) &&
@@ -89,25 +97,166 @@ bool parseNumber(const QByteArray& field, double& value) {
 }
 
 // Seconds and counts.
-bool parseInt(const QByteArray& field, qint64& value) {
-    const char* b = field.constData();
+bool parseInt(QByteArrayView field, qint64& value) {
+    const char* b = field.data();
     const char* e = b + field.size();
     const auto [ptr, ec] = std::from_chars(b, e, value);
     return b != e && ec == std::errc() && ptr == e && value >= -kLongestSeconds &&
            value <= kLongestSeconds;
 }
 
-bool parseTime(const QByteArray& field, QDateTime& time) {
-    // Kept with the offset it was written with: in the hour that summer time's end repeats, the
-    // local time alone would not say which occurrence it was.
-    time = QDateTime::fromString(QString::fromLatin1(field), Qt::ISODate);
-    return time.isValid();
+// A moment as the record keeps it: seconds since the epoch and the offset it was written with.
+// Kept with its offset: in the hour that summer time's end repeats, the local time alone would
+// not say which occurrence it was.
+struct Stamp {
+    qint64 secs = 0;
+    int offset = 0;
+    QDateTime time() const {
+        return QDateTime::fromSecsSinceEpoch(secs, Qt::OffsetFromUTC, offset);
+    }
+};
+
+int digits(const char* p, int count) {
+    int value = 0;
+    for (int i = 0; i < count; ++i) {
+        if (p[i] < '0' || p[i] > '9')
+            return -1;
+        value = value * 10 + (p[i] - '0');
+    }
+    return value;
 }
 
-bool parseSide(const std::vector<QByteArray>& f, int first, DropSide& side) {
-    return parseNumber(f[first], side.noiseMarginUp) &&
-           parseNumber(f[first + 1], side.noiseMarginDown) &&
-           parseNumber(f[first + 2], side.rateUp) && parseNumber(f[first + 3], side.rateDown);
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
+qint64 daysFromCivil(qint64 y, int m, int d) {
+    y -= m <= 2;
+    const qint64 era = (y >= 0 ? y : y - 399) / 400;
+    const qint64 yoe = y - era * 400;
+    const qint64 doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const qint64 doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+bool parseTime(QByteArrayView field, Stamp& stamp) {
+    // The form the program writes, "2026-12-08T14:23:05+01:00", is read here, the record's
+    // hundreds of thousands of lines in a moment; any other ISO form goes to Qt.
+    const char* p = field.data();
+    if (field.size() == 25 && p[4] == '-' && p[7] == '-' && p[10] == 'T' && p[13] == ':' &&
+        p[16] == ':' && (p[19] == '+' || p[19] == '-') && p[22] == ':') {
+        const int y = digits(p, 4), mo = digits(p + 5, 2), d = digits(p + 8, 2),
+                  h = digits(p + 11, 2), mi = digits(p + 14, 2), s = digits(p + 17, 2),
+                  oh = digits(p + 20, 2), om = digits(p + 23, 2);
+        if (y >= 0 && mo >= 0 && d >= 0 && h >= 0 && mi >= 0 && s >= 0 && oh >= 0 && om >= 0 &&
+            QDate::isValid(y, mo, d) && h < 24 && mi < 60 && s < 60 && om < 60 &&
+            oh * 60 + om <= 14 * 60) {
+            stamp.offset = (p[19] == '-' ? -1 : 1) * (oh * 3600 + om * 60);
+            stamp.secs = daysFromCivil(y, mo, d) * 86400 + h * 3600 + mi * 60 + s - stamp.offset;
+            return true;
+        }
+    }
+    const QDateTime time = QDateTime::fromString(QString::fromLatin1(field), Qt::ISODate);
+    if (!time.isValid())
+        return false;
+    stamp.secs = time.toSecsSinceEpoch();
+    stamp.offset = time.offsetFromUtc();
+    return true;
+}
+
+// A line's values, checked, before any of them becomes an event.
+struct Parsed {
+    DropEvent::Kind kind = DropEvent::Kind::Drop;
+    Stamp before, after, startLatest, endEarliest;
+    double sides[8] = {};
+    qint64 duration = 0, down = 0, unread = 0, lostMin = 0, lostMax = 0, unknown = 0, step = 0;
+    LineReading::Why why = LineReading::Why::None;
+    DropEvent::Source source = DropEvent::Source::Live;
+    QByteArrayView images;
+};
+
+bool parseName(QByteArrayView field, auto fromName, auto& out) {
+    const auto value = fromName(QString::fromLatin1(field));
+    if (!value)
+        return false;
+    out = *value;
+    return true;
+}
+
+// A line of the earlier version: its duration counted every zero and every gap as lost, give or
+// take the uncertainty at each edge. Read as it is, its time lost becomes the range that claim
+// allows, and the event is marked as the earlier version's.
+bool parseEarlier(const QVarLengthArray<QByteArrayView, 32>& f, Parsed& out) {
+    qint64 uncertainty = 0;
+    if (!parseInt(f[3], out.duration) || !parseInt(f[4], uncertainty) || !parseInt(f[5], out.down))
+        return false;
+    // The duration was written from the two times; a line where they disagree was damaged.
+    if (out.duration != out.after.secs - out.before.secs || uncertainty < 0 || out.down < 0 ||
+        out.down > INT_MAX)
+        return false;
+    if (out.down > 0) {
+        out.lostMax = out.duration;
+        out.lostMin = qMax<qint64>(0, out.duration - 2 * uncertainty);
+        out.startLatest = {out.before.secs + uncertainty, out.before.offset};
+        out.endEarliest = {out.after.secs - uncertainty, out.after.offset};
+    } else {
+        out.startLatest = out.after;
+        out.endEarliest = out.before;
+    }
+    out.source = DropEvent::Source::EarlierVersion;
+    return true;
+}
+
+bool parseBounds(const QVarLengthArray<QByteArrayView, 32>& f, Parsed& out) {
+    qint64 uncertainty = 0;
+    if (!parseInt(f[3], out.duration) || !parseInt(f[4], uncertainty) ||
+        !parseInt(f[5], out.down) || !parseInt(f[15], out.unread) ||
+        !parseInt(f[16], out.lostMin) || !parseInt(f[17], out.lostMax) ||
+        !parseInt(f[18], out.unknown) || !parseTime(f[19], out.startLatest) ||
+        !parseTime(f[20], out.endEarliest) || !parseInt(f[22], out.step) ||
+        !parseName(f[21], LineReading::whyFromName, out.why) ||
+        !parseName(f[23], DropEvent::sourceFromName, out.source))
+        return false;
+    // The numbers hang together as they were written; a line where they do not was damaged.
+    return out.duration >= 0 && out.down >= 0 && out.unread >= 0 && out.lostMin >= 0 &&
+           out.lostMax >= out.lostMin && out.lostMax <= out.duration && out.unknown >= 0 &&
+           out.unknown <= out.duration && uncertainty == out.lostMax - out.lostMin &&
+           out.down <= INT_MAX && out.unread <= INT_MAX;
+}
+
+// A name is joined to the image folder when the report or the viewer reads it: it must be a
+// file's name there, never a way out of it.
+bool imageNamesAreSafe(QByteArrayView images) {
+    if (images.isEmpty())
+        return true;
+    qsizetype start = 0;
+    while (true) {
+        const qsizetype slash = images.indexOf('/', start);
+        const QByteArrayView name =
+            images.sliced(start, (slash < 0 ? images.size() : slash) - start);
+        if (name.isEmpty() || name == "." || name == ".." ||
+            std::any_of(name.begin(), name.end(), [](char c) { return uchar(c) < 0x20; }))
+            return false;
+        if (slash < 0)
+            return true;
+        start = slash + 1;
+    }
+}
+
+// The whole line checked, as every reader of the record takes it: the same lines are events for
+// the summary, the table, the report and the trim.
+bool parse(QByteArrayView line, Parsed& out, std::vector<QByteArray>& held) {
+    QVarLengthArray<QByteArrayView, 32> f;
+    // A later version may add columns after these.
+    if (!splitCsv(line, f, held) || (f.size() != kEarlierFields && f.size() < kFields))
+        return false;
+    if (!parseName(f[0], DropEvent::kindFromName, out.kind) || !parseTime(f[1], out.before) ||
+        !parseTime(f[2], out.after))
+        return false;
+    for (int i = 0; i < 8; ++i)
+        if (!parseNumber(f[6 + i], out.sides[i]))
+            return false;
+    if (!(f.size() == kEarlierFields ? parseEarlier(f, out) : parseBounds(f, out)))
+        return false;
+    out.images = f[14];
+    return imageNamesAreSafe(out.images);
 }
 
 // Ends the file's last line when it has no line end, so an appended line does not join it.
@@ -188,85 +337,44 @@ QByteArray Line(const DropEvent& e) {
     return line;
 }
 
-namespace {
-
-// A line of the earlier version: its duration counted every zero and every gap as lost, give or
-// take the uncertainty at each edge. Read as it is, its time lost becomes the range that claim
-// allows, and the event is marked as the earlier version's.
-bool parseEarlier(const std::vector<QByteArray>& f, DropEvent& out) {
-    qint64 duration = 0, uncertainty = 0, down = 0;
-    if (!parseInt(f[3], duration) || !parseInt(f[4], uncertainty) || !parseInt(f[5], down))
-        return false;
-    // The duration was written from the two times; a line where they disagree was damaged.
-    if (duration != out.before.time.secsTo(out.after.time) || uncertainty < 0 || down < 0 ||
-        down > INT_MAX)
-        return false;
-    out.durationSeconds = duration;
-    out.samplesDown = int(down);
-    if (down > 0) {
-        out.lostMaxSeconds = duration;
-        out.lostMinSeconds = qMax<qint64>(0, duration - 2 * uncertainty);
-    }
-    out.startLatest = down > 0 ? out.before.time.addSecs(uncertainty) : out.after.time;
-    out.endEarliest = down > 0 ? out.after.time.addSecs(-uncertainty) : out.before.time;
-    out.source = DropEvent::Source::EarlierVersion;
-    return true;
-}
-
-bool parseBounds(const std::vector<QByteArray>& f, DropEvent& out) {
-    qint64 duration = 0, uncertainty = 0, down = 0, unread = 0, lostMin = 0, lostMax = 0,
-           unknown = 0, step = 0;
-    if (!parseInt(f[3], duration) || !parseInt(f[4], uncertainty) || !parseInt(f[5], down) ||
-        !parseInt(f[15], unread) || !parseInt(f[16], lostMin) || !parseInt(f[17], lostMax) ||
-        !parseInt(f[18], unknown) || !parseTime(f[19], out.startLatest) ||
-        !parseTime(f[20], out.endEarliest) || !parseInt(f[22], step))
-        return false;
-    const std::optional<LineReading::Why> why =
-        LineReading::whyFromName(QString::fromLatin1(f[21]));
-    const std::optional<DropEvent::Source> source =
-        DropEvent::sourceFromName(QString::fromLatin1(f[23]));
-    // The numbers hang together as they were written; a line where they do not was damaged.
-    if (!why || !source || duration < 0 || down < 0 || unread < 0 || lostMin < 0 ||
-        lostMax < lostMin || lostMax > duration || unknown < 0 || unknown > duration ||
-        uncertainty != lostMax - lostMin || down > INT_MAX || unread > INT_MAX)
-        return false;
-    out.durationSeconds = duration;
-    out.samplesDown = int(down);
-    out.samplesUnread = int(unread);
-    out.lostMinSeconds = lostMin;
-    out.lostMaxSeconds = lostMax;
-    out.unknownSeconds = unknown;
-    out.why = *why;
-    out.clockStepSeconds = step;
-    out.source = *source;
-    return true;
-}
-
-} // namespace
-
 bool ParseLine(QByteArrayView line, DropEvent& e) {
-    std::vector<QByteArray> f;
-    // A later version may add columns after these.
-    if (!splitCsv(line, f) || (f.size() != kEarlierFields && f.size() < kFields))
+    Parsed p;
+    std::vector<QByteArray> held;
+    if (!parse(line, p, held))
         return false;
-    const std::optional<DropEvent::Kind> kind = DropEvent::kindFromName(QString::fromLatin1(f[0]));
     DropEvent out;
-    if (!kind || !parseTime(f[1], out.before.time) || !parseTime(f[2], out.after.time) ||
-        !parseSide(f, 6, out.before) || !parseSide(f, 10, out.after))
-        return false;
-    out.kind = *kind;
-    if (!(f.size() == kEarlierFields ? parseEarlier(f, out) : parseBounds(f, out)))
-        return false;
-    const QString images = QString::fromUtf8(f[14]);
-    if (!images.isEmpty())
-        out.images = images.split(kImageSeparator);
-    // A name is joined to the image folder when the report or the viewer reads it: it must be a
-    // file's name there, never a way out of it.
-    for (const QString& name : std::as_const(out.images))
-        if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
-            std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x20; }))
-            return false;
+    out.kind = p.kind;
+    out.before = {p.before.time(), p.sides[0], p.sides[1], p.sides[2], p.sides[3]};
+    out.after = {p.after.time(), p.sides[4], p.sides[5], p.sides[6], p.sides[7]};
+    out.samplesDown = int(p.down);
+    out.samplesUnread = int(p.unread);
+    out.durationSeconds = p.duration;
+    out.startLatest = p.startLatest.time();
+    out.endEarliest = p.endEarliest.time();
+    out.lostMinSeconds = p.lostMin;
+    out.lostMaxSeconds = p.lostMax;
+    out.unknownSeconds = p.unknown;
+    out.why = p.why;
+    out.clockStepSeconds = p.step;
+    out.source = p.source;
+    if (!p.images.isEmpty())
+        out.images = QString::fromUtf8(p.images).split(kImageSeparator);
     e = std::move(out);
+    return true;
+}
+
+bool ParseFacts(QByteArrayView line, DropFacts& facts) {
+    Parsed p;
+    std::vector<QByteArray> held;
+    if (!parse(line, p, held))
+        return false;
+    facts.kind = p.kind;
+    facts.source = p.source;
+    facts.beforeSecs = p.before.secs;
+    facts.afterSecs = p.after.secs;
+    facts.beforeOffsetSecs = p.before.offset;
+    facts.lostMinSeconds = p.lostMin;
+    facts.lostMaxSeconds = p.lostMax;
     return true;
 }
 
@@ -277,25 +385,41 @@ QByteArray Csv(const std::vector<DropEvent>& events) {
     return out;
 }
 
-bool Read(const QString& path, Contents& contents, QString* error) {
-    contents = {};
-    if (!QFileInfo::exists(path))
+bool Scan(const QString& path, const LineVisitor& visit, QStringList& skipped, QString* error) {
+    skipped.clear();
+    QFile file(path);
+    if (!file.exists())
         return true;
-    QByteArray data;
-    if (!TextLines::readFile(path, data, error))
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
         return false;
+    }
+    const qint64 size = file.size();
+    if (size == 0)
+        return true;
+    // Mapped, not read: a record of a few hundred thousand lines is not copied to be looked at
+    // once.
+    QByteArray copy;
+    const uchar* mapped = file.map(0, size);
+    QByteArrayView data;
+    if (mapped) {
+        data = QByteArrayView(reinterpret_cast<const char*>(mapped), size);
+    } else {
+        if (!TextLines::readFile(path, copy, error))
+            return false;
+        data = copy;
+    }
     qsizetype number = 0;
+    static const QByteArray header = Header(), earlier = EarlierHeader();
     TextLines::forEachLine(data, [&](QByteArrayView line) {
         ++number;
-        if (number == 1 && (line == Header() || line == EarlierHeader()))
+        if (number == 1 && (line == header || line == earlier))
             return;
         if (line.isEmpty())
             return;
-        DropEvent e;
-        if (ParseLine(line, e))
-            contents.events.push_back(std::move(e));
-        else
-            contents.skipped.append(
+        if (!visit(line.data() - data.data(), line))
+            skipped.append(
                 QStringLiteral("Line %1 of the drop record %2 cannot be read and was skipped: %3")
                     .arg(number)
                     .arg(QDir::toNativeSeparators(path),
@@ -304,7 +428,21 @@ bool Read(const QString& path, Contents& contents, QString* error) {
     return true;
 }
 
-bool Append(const QString& path, const DropEvent& event, QString* error) {
+bool Read(const QString& path, Contents& contents, QString* error) {
+    contents = {};
+    return Scan(
+        path,
+        [&contents](qint64, QByteArrayView line) {
+            DropEvent e;
+            if (!ParseLine(line, e))
+                return false;
+            contents.events.push_back(std::move(e));
+            return true;
+        },
+        contents.skipped, error);
+}
+
+bool Append(const QString& path, const DropEvent& event, QString* error, qint64* lineAt) {
     QFile file(path);
     const bool created = !file.exists();
     // Appended whatever else writes the file meanwhile: no line overwrites another.
@@ -318,9 +456,12 @@ bool Append(const QString& path, const DropEvent& event, QString* error) {
         bytes = Header() + "\r\n";
     else if (!endPartialLine(file, error))
         return false;
-    bytes += Line(event) + "\r\n";
+    const QByteArray line = Line(event) + "\r\n";
+    bytes += line;
     if (!TextLines::writeAll(file, bytes, error))
         return false;
+    if (lineAt)
+        *lineAt = file.size() - line.size();
     // The line outlives a power cut: it is the evidence. So does a new record's name.
     if (!file.flush() || ::fsync(file.handle()) != 0) {
         if (error)
@@ -370,9 +511,10 @@ bool Trim(const QString& path, const QDateTime& cutOff, TrimBusy& busy, QString*
     return TextLines::rewriteLines(
         path, busy,
         [&cutOff](std::vector<QByteArrayView>& lines) {
-            std::erase_if(lines, [&cutOff](QByteArrayView line) {
-                DropEvent e;
-                return ParseLine(line, e) && e.after.time < cutOff;
+            const qint64 cutOffMs = cutOff.toMSecsSinceEpoch();
+            std::erase_if(lines, [cutOffMs](QByteArrayView line) {
+                DropFacts f;
+                return ParseFacts(line, f) && f.afterSecs * 1000 < cutOffMs;
             });
         },
         error);

@@ -4,11 +4,13 @@
 // rewrite. A line that cannot be read (a damaged or partial one) is skipped with a message and
 // stays in the file.
 #include "drops/DropEvent.h"
+#include "drops/DropFacts.h"
 #include "storage/TrimBusy.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace DropRecordFile {
@@ -24,11 +26,22 @@ QByteArray EarlierHeader();
 QByteArray Line(const DropEvent& event);
 // The event of a line; false when the line is not one.
 bool ParseLine(QByteArrayView line, DropEvent& event);
+// The numbers of a line the summary needs; false for exactly the lines ParseLine refuses.
+bool ParseFacts(QByteArrayView line, DropFacts& facts);
 // A time as the file keeps it: local time with its offset, "2026-12-08T14:23:05+01:00".
 QString TimeText(const QDateTime& time);
 
 // The header and the events' lines, as a whole file (also the CSV export).
 QByteArray Csv(const std::vector<DropEvent>& events);
+
+// Called with each line after the header: where it starts in the file and its text without its
+// line end; false when the line cannot be read.
+using LineVisitor = std::function<bool(qint64 offset, QByteArrayView line)>;
+// Goes through the record's lines without holding the file, one message in skipped for each line
+// the visitor refused. A missing file has no lines. False, with the reason in *error, when the
+// file exists but could not be read.
+[[nodiscard]] bool Scan(const QString& path, const LineVisitor& visit, QStringList& skipped,
+                        QString* error = nullptr);
 
 struct Contents {
     std::vector<DropEvent> events;
@@ -40,8 +53,10 @@ struct Contents {
 
 // Appends the event's line and flushes it, writing the header first into a new or empty file. A
 // partial last line is ended first, so the new line stays whole. False with the failing file
-// operation's message in *error when the line could not be written.
-[[nodiscard]] bool Append(const QString& path, const DropEvent& event, QString* error = nullptr);
+// operation's message in *error when the line could not be written. *lineAt: where the line
+// starts in the file.
+[[nodiscard]] bool Append(const QString& path, const DropEvent& event, QString* error = nullptr,
+                          qint64* lineAt = nullptr);
 // Writes a whole record for the first time: the header and the events. Refuses (false) when the
 // file already exists, so a record is never replaced.
 [[nodiscard]] bool Create(const QString& path, const std::vector<DropEvent>& events,

@@ -25,6 +25,7 @@ struct DropSummary {
     bool fromHistory = false;         // some event of the last 30 days was filled from history
 
     static DropSummary of(const std::vector<DropEvent>& events, const QDateTime& now);
+    bool operator==(const DropSummary&) const = default;
 
     // The summary in a few sentences, for the Line Drops window: each window's drops and time
     // lost on one line, the longest drop, the mean time between drops and the times the router

@@ -21,12 +21,22 @@ QString rates(const DropSide& s) {
 
 DropTableModel::DropTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void DropTableModel::take() {
-    rows_ = events_ ? int(events_->size()) : 0;
-    newest_ = rows_ > 0 ? events_->back().before.time : QDateTime();
+namespace {
+
+QDateTime newestStart(const DropEvents* events) {
+    const qsizetype count = events ? events->count() : 0;
+    const std::optional<DropEvent> newest = count > 0 ? events->at(count - 1) : std::nullopt;
+    return newest ? newest->before.time : QDateTime();
 }
 
-void DropTableModel::setEvents(const std::vector<DropEvent>* events) {
+} // namespace
+
+void DropTableModel::take() {
+    rows_ = events_ ? int(events_->count()) : 0;
+    newest_ = newestStart(events_);
+}
+
+void DropTableModel::setEvents(const DropEvents* events) {
     beginResetModel();
     events_ = events;
     take();
@@ -34,9 +44,8 @@ void DropTableModel::setEvents(const std::vector<DropEvent>* events) {
 }
 
 bool DropTableModel::refresh() {
-    const int rows = events_ ? int(events_->size()) : 0;
-    const QDateTime newest = rows > 0 ? events_->back().before.time : QDateTime();
-    if (rows == rows_ && newest == newest_)
+    const int rows = events_ ? int(events_->count()) : 0;
+    if (rows == rows_ && newestStart(events_) == newest_)
         return false;
     beginResetModel();
     take();
@@ -44,11 +53,11 @@ bool DropTableModel::refresh() {
     return true;
 }
 
-const DropEvent* DropTableModel::eventAt(int row) const {
+std::optional<DropEvent> DropTableModel::eventAt(int row) const {
     // Newest first; a record trimmed since the last refresh has fewer events than rows.
-    if (!events_ || row < 0 || row >= rows_ || rows_ > int(events_->size()))
-        return nullptr;
-    return &(*events_)[size_t(rows_ - 1 - row)];
+    if (!events_ || row < 0 || row >= rows_ || rows_ > int(events_->count()))
+        return std::nullopt;
+    return events_->at(rows_ - 1 - row);
 }
 
 int DropTableModel::rowCount(const QModelIndex& parent) const {
@@ -64,7 +73,7 @@ QString DropTableModel::timeText(const QDateTime& time) {
 }
 
 QVariant DropTableModel::data(const QModelIndex& index, int role) const {
-    const DropEvent* e = index.isValid() ? eventAt(index.row()) : nullptr;
+    const std::optional<DropEvent> e = index.isValid() ? eventAt(index.row()) : std::nullopt;
     if (!e)
         return {};
     const int column = index.column();

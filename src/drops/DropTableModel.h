@@ -1,12 +1,12 @@
 #pragma once
 // The drop record as a table, newest first: start, end, the time lost (or when, or how long the
 // router was not read), kind, noise margins and sync rates before and after (down / up) and the
-// images captured. It reads the record's own events,
-// so a long record costs nothing until its rows are shown.
-#include "drops/DropEvent.h"
+// images captured. It reads the record's events back as their rows are shown, so a long record
+// costs nothing until then.
+#include "drops/DropEvents.h"
 
 #include <QAbstractTableModel>
-#include <vector>
+#include <optional>
 
 class DropTableModel : public QAbstractTableModel {
     Q_OBJECT
@@ -27,11 +27,11 @@ public:
     explicit DropTableModel(QObject* parent = nullptr);
 
     // The events, oldest first as the record keeps them; read until the next call. Null: none.
-    void setEvents(const std::vector<DropEvent>* events);
+    void setEvents(const DropEvents* events);
     // Shows the events again when they changed (their number or the newest); true when it did.
     bool refresh();
-    // The event a row shows; null for a row that does not exist.
-    const DropEvent* eventAt(int row) const;
+    // The event a row shows; none for a row that does not exist or cannot be read back.
+    std::optional<DropEvent> eventAt(int row) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -47,7 +47,7 @@ private:
     // What the table shows now: the number of rows and the newest event's start.
     void take();
 
-    const std::vector<DropEvent>* events_ = nullptr;
+    const DropEvents* events_ = nullptr;
     int rows_ = 0;
     QDateTime newest_;
 };

@@ -1,7 +1,9 @@
 #pragma once
 // The drop record as the web server's request threads read it: the counters since start, the
-// summary and the last drops as JSON, and the record file's text. The record publishes a new
+// summary and the last drops as JSON, and the record file, open. The record publishes a new
 // board when it changes; a request takes the current one without waiting for anything else.
+#include "storage/FileSnapshot.h"
+
 #include <QtGlobal>
 #include <array>
 #include <memory>
@@ -18,7 +20,9 @@ public:
         qint64 downSinceMs = 0;           // its last sample with sync, ms since the epoch
         std::string summaryJson = "null"; // a JSON object
         std::string lastDropsJson = "[]"; // a JSON array, newest first
-        std::string csv;                  // the record file
+        // The record file as far as the record has read it; without one, csv: the header alone.
+        std::shared_ptr<const FileSnapshot> csvFile;
+        std::string csv;
     };
 
     std::shared_ptr<const Content> content() const {

@@ -363,7 +363,7 @@ int WebServer::handle(MHD_Connection* connection, const char* url, const char* m
         if ((metrics_ || drops) && std::strcmp(url, "/status.json") == 0)
             return serveKept(connection, statusPage(drops));
         if (drops && std::strcmp(url, "/drops.csv") == 0)
-            return serveKept(connection, csvPage(*drops));
+            return serveDropsCsv(connection, *drops->content());
     }
     // The folder's own index.html when there is one, else the built-in page.
     if (std::strcmp(url, "/") == 0)
@@ -410,18 +410,26 @@ std::shared_ptr<const GeneratedPage> WebServer::statusPage(const DropsBoard* dro
     return page;
 }
 
-std::shared_ptr<const GeneratedPage> WebServer::csvPage(const DropsBoard& drops) {
-    const std::shared_ptr<const DropsBoard::Content> content = drops.content();
-    {
-        std::lock_guard lock(keptMutex_);
-        if (csv_.page && csv_.dropsContent == content)
-            return csv_.page;
+int WebServer::serveDropsCsv(MHD_Connection* connection, const DropsBoard::Content& content) {
+    static constexpr const char* kType = "text/csv; charset=utf-8";
+    if (!content.csvFile)
+        return serveGenerated(connection, content.csv, kType);
+    // Sent from the record file itself, as far as the record had read it when it published:
+    // never a line half written, never the whole record copied for each change.
+    const int fd = content.csvFile->duplicateDescriptor();
+    if (fd < 0)
+        return MHD_NO;
+    MHD_Response* r =
+        MHD_create_response_from_fd_at_offset64(uint64_t(content.csvFile->size()), fd, 0);
+    if (!r) {
+        ::close(fd);
+        return MHD_NO;
     }
-    std::shared_ptr<const GeneratedPage> page =
-        GeneratedPage::make(content->csv, "text/csv; charset=utf-8");
-    std::lock_guard lock(keptMutex_);
-    csv_ = {0, content, page};
-    return page;
+    MHD_add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE, kType);
+    MHD_add_response_header(r, MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
+    const MHD_Result result = MHD_queue_response(connection, MHD_HTTP_OK, r);
+    MHD_destroy_response(r);
+    return result;
 }
 
 int WebServer::serveFile(MHD_Connection* connection, const char* url, bool livePageIfMissing,

@@ -89,9 +89,9 @@ private:
                   bool folderIndex = true);
     int serveGenerated(MHD_Connection* connection, std::string body, const char* type);
     int serveKept(MHD_Connection* connection, const std::shared_ptr<const GeneratedPage>& page);
-    // /status.json and /drops.csv are made once per change of what they show, then kept.
+    // /status.json is made once per change of what it shows, then kept.
     std::shared_ptr<const GeneratedPage> statusPage(const DropsBoard* drops);
-    std::shared_ptr<const GeneratedPage> csvPage(const DropsBoard& drops);
+    int serveDropsCsv(MHD_Connection* connection, const DropsBoard::Content& content);
 
     const MetricsSnapshot* metrics_;
     std::atomic<const DropsBoard*> drops_{nullptr};
@@ -102,7 +102,7 @@ private:
         std::shared_ptr<const GeneratedPage> page;
     };
     std::mutex keptMutex_;
-    KeptPage status_, csv_;
+    KeptPage status_;
     Options options_;
     const MimeTypeTable mimeTypes_;
     SmallFileCache smallFiles_;

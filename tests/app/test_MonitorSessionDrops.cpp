@@ -99,7 +99,7 @@ TEST_F(MonitorSessionDrops, PlottedSamplesAndCapturedImagesReachTheRecord) {
     EXPECT_EQ(e.lostMaxSeconds, 90);
     EXPECT_GT(e.before.rateDown, 100.0);
     EXPECT_EQ(e.images, QStringList{"Ltrv-NoiseMargin-1.jpg"});
-    EXPECT_EQ(session->drops().events().size(), 1u);
+    EXPECT_EQ(session->drops().eventCount(), 1);
 }
 
 // Pages without the statistics are plotted as zeros, as they always were, but the record tells

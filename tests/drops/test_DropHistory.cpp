@@ -78,6 +78,47 @@ TEST(DropHistory, DatesComeFromTheLastWriteBackwardsAcrossMidnightsAndGaps) {
     }
 }
 
+// A record already up to date asks only for the events from its newest on: the lines before are
+// not gone through again, and what comes out is what the whole history gives from there, the
+// state it ends in too.
+TEST(DropHistory, FinishingFromAMomentGivesTheWholeRunsEventsFromThere) {
+    DropHistory h;
+    std::vector<std::pair<QDateTime, LineSample>> lines;
+    for (int day = 5; day <= 8; ++day)
+        for (int hour = 0; hour < 24; hour += 3) {
+            const QDateTime t = at(day, hour, 0);
+            lines.push_back({t, syncSample(1100, 17000 + hour)});
+            lines.push_back({t.addSecs(30), zeroSample()});
+            lines.push_back({t.addSecs(60), zeroSample()});
+            lines.push_back({t.addSecs(90), syncSample(1000, 16000 + hour)});
+        }
+    lines.push_back({at(8, 23, 0, 0), zeroSample()}); // ends in a drop
+    for (const auto& [t, s] : lines)
+        h.add(label(t, true), s);
+    const QDateTime lastWrite = at(8, 23, 0, 5);
+    const DropHistory::Result whole = h.finish(lastWrite, 30);
+    ASSERT_GT(whole.events.size(), 60u);
+    for (const QDateTime& from : {at(5, 0, 0), at(6, 12, 0, 30), at(7, 0, 1, 30), at(8, 21, 0, 45),
+                                  at(8, 23, 0, 0), at(9, 0, 0)}) {
+        const DropHistory::Result part = h.finish(lastWrite, 30, from.toMSecsSinceEpoch());
+        std::vector<DropEvent> expected;
+        for (const DropEvent& e : whole.events)
+            if (e.before.time >= from)
+                expected.push_back(e);
+        std::vector<DropEvent> got;
+        for (const DropEvent& e : part.events)
+            if (e.before.time >= from)
+                got.push_back(e);
+        EXPECT_EQ(got, expected) << from.toString(Qt::ISODate).toStdString();
+        // Only a day's lines before the moment, at most, are gone through again.
+        EXPECT_LE(part.events.size(), expected.size() + 16)
+            << from.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(part.state.lastGood->ms, whole.state.lastGood->ms);
+        EXPECT_EQ(part.state.noSync, whole.state.noSync);
+        EXPECT_EQ(part.lastLineMs, whole.lastLineMs);
+    }
+}
+
 // Summer time ends at 02:00 BST on 25 October 2026 in London: the clock goes back to 01:00 and
 // the hour repeats. A drop across it, stamped labels going back within the day, lasts a minute
 // and a half; read with the repeated hour as summer time it lasted minus an hour.

@@ -58,13 +58,13 @@ TEST(DropJson, AnEventWithWhatIsKnownOfIt) {
     EXPECT_TRUE(DropJson::event(unknown)["endEarliest"].isNull());
 }
 
-// The newest events first, as many as asked for; a time the router was not read is on the
+// The newest events in the order given, newest first; a time the router was not read is on the
 // record and among them.
 TEST(DropJson, LastEventsNewestFirst) {
-    const std::vector<DropEvent> events = {
-        dropBetween(at(1, 10, 0), at(1, 10, 5)),
-        notRead(at(2, 10, 0), at(2, 10, 5)),
+    const std::deque<DropEvent> events = {
         dropBetween(at(3, 10, 0), at(3, 10, 0, 30), DropEvent::Kind::Retrain, 0),
+        notRead(at(2, 10, 0), at(2, 10, 5)),
+        dropBetween(at(1, 10, 0), at(1, 10, 5)),
     };
     const auto kinds = [](const std::string& json) {
         QStringList out;
@@ -72,10 +72,8 @@ TEST(DropJson, LastEventsNewestFirst) {
             out << v.toObject()["kind"].toString();
         return out;
     };
-    EXPECT_EQ(kinds(DropJson::lastEvents(events, 10)),
-              QStringList({"retrain", "no_reading", "drop"}));
-    EXPECT_EQ(kinds(DropJson::lastEvents(events, 2)), QStringList({"retrain", "no_reading"}));
-    EXPECT_EQ(DropJson::lastEvents({}, 10), "[]");
+    EXPECT_EQ(kinds(DropJson::lastEvents(events)), QStringList({"retrain", "no_reading", "drop"}));
+    EXPECT_EQ(DropJson::lastEvents({}), "[]");
 }
 
 TEST(DropJson, SummaryWithRanges) {

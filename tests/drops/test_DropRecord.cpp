@@ -54,7 +54,10 @@ TEST_F(DropRecordTest, AnEndedDropIsAppendedAtOnceAndPublished) {
     EXPECT_EQ(board->eventsSinceStart[size_t(DropEvent::Kind::Drop)], 1u);
     // One reading without sync: nothing was seen down for any length of time.
     EXPECT_EQ(board->downSecondsSinceStart, 0.0);
-    EXPECT_EQ(QByteArray::fromStdString(board->csv), readFile(record.path()));
+    ASSERT_TRUE(board->csvFile);
+    QByteArray served;
+    ASSERT_TRUE(board->csvFile->read(0, board->csvFile->size(), served));
+    EXPECT_EQ(served, readFile(record.path()));
     const QJsonObject summary =
         QJsonDocument::fromJson(QByteArray::fromStdString(board->summaryJson)).object();
     EXPECT_EQ(summary["today"].toObject()["count"].toInt(), 1);
@@ -73,7 +76,7 @@ TEST_F(DropRecordTest, EventsInMemoryAreThoseTheFileReadsBack) {
     record.feed(LineReading::ofPage(at(8, 10, 1, 10).addMSecs(700), syncSample(1000, 16000)));
     const DropRecordFile::Contents c = onDisk();
     ASSERT_EQ(c.events.size(), 2u);
-    EXPECT_EQ(record.events(), c.events);
+    EXPECT_EQ(record.events().all(), c.events);
     // 49.2 s by the steady clock, which the times written to the second cannot show.
     EXPECT_EQ(c.events[0].durationSeconds, 49);
 
@@ -111,7 +114,7 @@ TEST_F(DropRecordTest, AMissingRecordIsFilledOnceFromTheDataRestoreFile) {
     again.setFolder(dir.path());
     again.feed(LineReading::ofPage(at(8, 10, 0, 30), syncSample()));
     EXPECT_EQ(onDisk().events.size(), 2u);
-    EXPECT_EQ(again.events().size(), 2u);
+    EXPECT_EQ(again.eventCount(), 2);
 }
 
 TEST_F(DropRecordTest, ADamagedLineIsReportedAndKept) {
@@ -122,7 +125,7 @@ TEST_F(DropRecordTest, ADamagedLineIsReportedAndKept) {
     record.feed(LineReading::ofPage(at(8, 10, 0), syncSample()));
     ASSERT_EQ(messages.informed.size(), 1);
     EXPECT_TRUE(messages.informed[0].contains("Line 3")) << messages.informed[0].toStdString();
-    EXPECT_EQ(record.events().size(), 1u);
+    EXPECT_EQ(record.eventCount(), 1);
     record.feed(LineReading::ofPage(at(8, 10, 0, 30), zeroSample()));
     record.feed(LineReading::ofPage(at(8, 10, 1), syncSample()));
     EXPECT_TRUE(readFile(record.path()).contains("\r\ndrop,2026\r\ndrop,2026-12-08T10:00:00"));
@@ -158,15 +161,15 @@ TEST_F(DropRecordTest, HistoryEventsNewerThanTheRecordsNewestAreAddedAtStart) {
                    {" 09:31:00 ", syncSample()}},
                   at(8, 9, 31, 1));
     record.setFolder(dir.path());
-    DropHistory::Result history;
-    ASSERT_TRUE(DropHistory::read(DataRestoreFile::PathIn(dir.path()), 30, history));
-    record.startFrom(history);
+    DropHistory history;
+    ASSERT_TRUE(DropHistory::load(DataRestoreFile::PathIn(dir.path()), history));
+    record.startFrom(history, at(8, 9, 31, 1));
     const DropRecordFile::Contents c = onDisk();
     ASSERT_EQ(c.events.size(), 2u);
     EXPECT_EQ(c.events[0].source, DropEvent::Source::Live);
     EXPECT_EQ(c.events[1].before.time, at(8, 9, 30));
     EXPECT_EQ(c.events[1].source, DropEvent::Source::History);
-    EXPECT_EQ(record.events(), c.events);
+    EXPECT_EQ(record.events().all(), c.events);
 }
 
 // Restore was off for weeks, then on again: the data file ends in a drop weeks old while the
@@ -179,7 +182,7 @@ TEST_F(DropRecordTest, AStateOlderThanTheRecordsNewestEventIsNotResumed) {
     record.setFolder(dir.path());
     record.feed(LineReading::ofPage(at(8, 10, 0), syncSample()));
     EXPECT_EQ(onDisk().events.size(), 1u);
-    EXPECT_EQ(record.events().size(), 1u);
+    EXPECT_EQ(record.eventCount(), 1);
 }
 
 // "The line is down since" is said only while the last reading of this run, watched since,
@@ -208,11 +211,11 @@ TEST_F(DropRecordTest, TrimDropsOldEventsFromFileAndMemory) {
     record.feed(LineReading::ofPage(at(1, 10, 1), syncSample()));
     record.feed(LineReading::ofPage(at(8, 10, 0), zeroSample()));
     record.feed(LineReading::ofPage(at(8, 10, 1), syncSample()));
-    ASSERT_EQ(record.events().size(), 2u);
+    ASSERT_EQ(record.eventCount(), 2);
     record.trim(5, at(8, 12, 0));
-    ASSERT_EQ(record.events().size(), 1u);
+    ASSERT_EQ(record.eventCount(), 1);
     EXPECT_EQ(onDisk().events.size(), 1u);
-    EXPECT_EQ(record.events()[0].after.time, at(8, 10, 1));
+    EXPECT_EQ(record.events().at(0)->after.time, at(8, 10, 1));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // a refresh only when the record changed.
 #include "drops/DropTableModel.h"
 
+#include "drops/DropEventList.h"
+
 #include <gtest/gtest.h>
 
 #include "DropFixtures.h"
@@ -35,8 +37,9 @@ TEST(DropTableModel, EachKindOfEventAsARow) {
         dropBetween(at(6, 23, 59, 45), at(7, 0, 0, 15), DropEvent::Kind::RouterRestart, 0);
     const DropEvent silent = notRead(at(8, 10, 0), at(8, 10, 0, 45));
     const std::vector<DropEvent> events = {drop, retrain, restart, silent};
+    const DropEventList list(events);
     DropTableModel m;
-    m.setEvents(&events);
+    m.setEvents(&list);
 
     ASSERT_EQ(m.rowCount(), 4);
     const QStringList expected[] = {
@@ -85,8 +88,9 @@ TEST(DropTableModel, EventsNotSeenLiveSayWhyTheyMaySayMore) {
     for (const Case& c : cases) {
         std::vector<DropEvent> events = {dropBetween(at(3, 14, 0), at(3, 14, 5))};
         events[0].source = c.source;
+        const DropEventList list(events);
         DropTableModel m;
-        m.setEvents(&events);
+        m.setEvents(&list);
         for (int column : {int(DropTableModel::Duration), int(DropTableModel::KindColumn)})
             EXPECT_EQ(m.index(0, column).data(Qt::ToolTipRole).toString(), c.note)
                 << DropEvent::sourceName(c.source) << " column " << column;
@@ -97,10 +101,11 @@ TEST(DropTableModel, EventsNotSeenLiveSayWhyTheyMaySayMore) {
 TEST(DropTableModel, NoRecordAndAnEmptyOne) {
     DropTableModel m;
     EXPECT_EQ(m.rowCount(), 0);
-    EXPECT_EQ(m.eventAt(0), nullptr);
+    EXPECT_FALSE(m.eventAt(0));
     EXPECT_FALSE(m.index(0, 0).data().isValid());
     const std::vector<DropEvent> none;
-    m.setEvents(&none);
+    const DropEventList list(none);
+    m.setEvents(&list);
     EXPECT_EQ(m.rowCount(), 0);
     EXPECT_FALSE(m.refresh());
 }
@@ -109,8 +114,9 @@ TEST(DropTableModel, NoRecordAndAnEmptyOne) {
 // user's selection at every sample).
 TEST(DropTableModel, RefreshesOnlyWhenTheRecordChanged) {
     std::vector<DropEvent> events = {dropBetween(at(1, 10, 0), at(1, 10, 5))};
+    const DropEventList list(events);
     DropTableModel m;
-    m.setEvents(&events);
+    m.setEvents(&list);
     int resets = 0;
     QObject::connect(&m, &QAbstractItemModel::modelReset, [&resets] { ++resets; });
 
@@ -126,7 +132,7 @@ TEST(DropTableModel, RefreshesOnlyWhenTheRecordChanged) {
     EXPECT_EQ(m.index(0, 0).data().toString(), "2026-12-03 10:00:00");
     // Until the next refresh, a row the record no longer has shows nothing, not another event.
     events.pop_back();
-    EXPECT_EQ(m.eventAt(1), nullptr);
+    EXPECT_FALSE(m.eventAt(1));
     EXPECT_FALSE(m.index(1, 0).data().isValid());
     EXPECT_EQ(resets, 2);
 }

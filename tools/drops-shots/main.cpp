@@ -7,6 +7,7 @@
 #include "core/Clock.h"
 #include "core/SamplingControl.h"
 #include "core/UserMessages.h"
+#include "drops/DropEventList.h"
 #include "drops/DropRecord.h"
 #include "drops/DropReport.h"
 #include "graphs/GraphSet.h"
@@ -204,7 +205,7 @@ int main(int argc, char** argv) {
     in.router = QStringLiteral("192.168.1.254");
     in.lastSynced = lastSynced;
     in.user1Name = QStringLiteral("Max Data Rate");
-    in.events = record.events();
+    in.events = record.events().all();
     in.now = now;
     in.imageFolder = web;
     if (!in.events.empty())
@@ -216,8 +217,9 @@ int main(int argc, char** argv) {
     server.stop();
 
     const std::vector<DropEvent> weeks = threeWeeksOfDrops(now);
+    const DropEventList weekList(weeks);
     LineDropsWindow drops;
-    drops.setEvents(&weeks, now);
+    drops.setEvents(&weekList, now);
     drops.table()->selectRow(2);
     drops.setStatusText(
         QStringLiteral("Report written to %1")

@@ -98,7 +98,7 @@ void DropsBinder::exportFile(bool report) {
     in.lastSynced = services_.session.lastSyncedReading();
     in.user1Name = c_.advanced.boxUser1->currentText();
     in.user2Name = c_.advanced.boxUser2->currentText();
-    in.events = services_.session.drops().events();
+    in.events = services_.session.drops().events().all();
     in.now = services_.clock.now();
     in.imageFolder = CaptureFolder::resolve(settings.Capture, services_.programFolder);
     const DropExport::Outcome outcome = export_->write(kind, path, in);

@@ -72,7 +72,7 @@ LineDropsWindow::LineDropsWindow(QWidget* parent)
     connect(btnExportCsv, &QPushButton::clicked, this, &LineDropsWindow::exportCsvRequested);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(table_, &QTableView::activated, this, [this](const QModelIndex& index) {
-        if (const DropEvent* e = model_->eventAt(index.row()))
+        if (const std::optional<DropEvent> e = model_->eventAt(index.row()))
             Q_EMIT dropActivated(*e);
     });
 }
@@ -83,7 +83,7 @@ LineDropsWindow::~LineDropsWindow() {
     delete chart_;
 }
 
-void LineDropsWindow::setEvents(const std::vector<DropEvent>* events, const QDateTime& now) {
+void LineDropsWindow::setEvents(const DropEvents* events, const QDateTime& now) {
     events_ = events;
     model_->setEvents(events);
     fitColumns();
@@ -97,8 +97,7 @@ void LineDropsWindow::refresh(const QDateTime& now) {
 }
 
 void LineDropsWindow::showSummary(const QDateTime& now) {
-    static const std::vector<DropEvent> none;
-    const DropSummary s = DropSummary::of(events_ ? *events_ : none, now);
+    const DropSummary s = events_ ? events_->summary(now) : DropSummary::of({}, now);
     QString text = s.text();
     // The record holds ended drops only; the one going on now is said here.
     if (downSince_.isValid())

@@ -2,7 +2,7 @@
 // The Line Drops window: the drop record as a table (newest first), its summary, a histogram of
 // the drops per day over the last 30 days and the export buttons. It only shows the record; the
 // drops binder acts on its requests. It stays open beside the main window without blocking it.
-#include "drops/DropEvent.h"
+#include "drops/DropEvents.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -23,7 +23,7 @@ public:
     ~LineDropsWindow() override;
 
     // The record to show, oldest first, read until the next call, counted as of now.
-    void setEvents(const std::vector<DropEvent>* events, const QDateTime& now);
+    void setEvents(const DropEvents* events, const QDateTime& now);
     // The record changed: the table again when its events did, the summary and histogram always.
     void refresh(const QDateTime& now);
     // The last reading with sync before the drop in progress; invalid unless the last reading
@@ -45,7 +45,7 @@ private:
     void showSummary(const QDateTime& now);
     void fitColumns();
 
-    const std::vector<DropEvent>* events_ = nullptr;
+    const DropEvents* events_ = nullptr;
     QDateTime downSince_;
     std::unique_ptr<DropTableModel> model_;
     std::unique_ptr<DropHistogram> histogram_;
