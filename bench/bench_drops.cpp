@@ -1,10 +1,15 @@
 // Figures for the drop record: filling it once from a month of the data-restore file (30 days at
 // one sample every 10 seconds, 259,200 lines, with a hundred drops in it) against a bare read and
-// parse of the same file, and the HTML report of 100 drops with four graph images each.
+// parse of the same file; reading a month's record at start and what each sample asks of it
+// (the summary and the live page's JSON), for a realistic month (180 drops) and a dense one (an
+// event at every sample, 259,000); and the HTML report of 100 drops with four graph images each.
+#include "MonthOfEvents.h"
 #include "MonthOfSamples.h"
 #include "drops/DropHistory.h"
+#include "drops/DropJson.h"
 #include "drops/DropRecordFile.h"
 #include "drops/DropReport.h"
+#include "drops/DropStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,6 +92,79 @@ void BM_DropRecordFillFromMonth(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * m.bytes);
 }
 BENCHMARK(BM_DropRecordFillFromMonth)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+struct MonthRecord {
+    explicit MonthRecord(bool dense) : path(DropRecordFile::PathIn(dir.path())) {
+        if (!bench::writeMonthOfEvents(path, dense, QDateTime::currentDateTime()))
+            qFatal("cannot write the benchmark record");
+    }
+    QTemporaryDir dir;
+    QString path;
+};
+
+MonthRecord& monthRecord(bool dense) {
+    static MonthRecord realistic(false), denseRecord(true);
+    return dense ? denseRecord : realistic;
+}
+
+// A start: the record read into the index the program holds. Argument: 1 dense, 0 realistic.
+void BM_DropRecordLoad(benchmark::State& state) {
+    const MonthRecord& m = monthRecord(state.range(0) == 1);
+    DropStore store;
+    for (auto _ : state) {
+        QStringList skipped;
+        if (!store.load(m.path, skipped) || !skipped.isEmpty())
+            state.SkipWithError("the record did not read");
+    }
+    state.counters["events"] = double(store.count());
+    state.counters["bytes_per_event"] =
+        double(store.bytesHeld()) / double(qMax<qsizetype>(1, store.count()));
+}
+BENCHMARK(BM_DropRecordLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Each sample: the summary for now and its JSON for the live page, a second later each time.
+void BM_DropRecordSummaryPerSample(benchmark::State& state) {
+    const MonthRecord& m = monthRecord(state.range(0) == 1);
+    DropStore store;
+    QStringList skipped;
+    if (!store.load(m.path, skipped))
+        state.SkipWithError("the record did not read");
+    QDateTime now = QDateTime::currentDateTime();
+    for (auto _ : state) {
+        now = now.addSecs(1);
+        benchmark::DoNotOptimize(DropJson::summary(store.summary(now)));
+    }
+    state.counters["events"] = double(store.count());
+}
+BENCHMARK(BM_DropRecordSummaryPerSample)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The daily trim of a month's record that has a day too many: the record rewritten without it,
+// then read again. Argument: 1 dense, 0 realistic.
+void BM_DropRecordDailyTrim(benchmark::State& state) {
+    const bool dense = state.range(0) == 1;
+    QTemporaryDir dir;
+    const QString path = DropRecordFile::PathIn(dir.path());
+    const QDateTime now = QDateTime::currentDateTime();
+    std::vector<DropEvent> events = bench::monthOfEvents(dense, now);
+    // A day more at the start, at the same pace.
+    const std::vector<DropEvent> dayBefore = bench::monthOfEvents(dense, now.addDays(-30));
+    const size_t perDay = dayBefore.size() / 30;
+    events.insert(events.begin(), dayBefore.end() - qsizetype(perDay), dayBefore.end());
+    DropStore store;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(path);
+        if (!DropRecordFile::Create(path, events))
+            state.SkipWithError("the record could not be written");
+        state.ResumeTiming();
+        TrimBusy busy;
+        QStringList skipped;
+        if (!DropRecordFile::Trim(path, now.addDays(-30), busy) || !store.load(path, skipped))
+            state.SkipWithError("the trim failed");
+    }
+    state.counters["events_kept"] = double(store.count());
+}
+BENCHMARK(BM_DropRecordDailyTrim)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DropReport100DropsWithImages(benchmark::State& state) {
     QTemporaryDir dir;

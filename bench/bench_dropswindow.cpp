@@ -1,9 +1,9 @@
 // Opening the Line Drops window, to the first paint of its table: on 1,000 drops in memory, and
 // on a record file of 259,000 events (a month with an event at every 10 s sample), read as the
 // program reads its record. Target: under 100 ms for both.
+#include "MonthOfEvents.h"
 #include "app/dialogs/LineDropsWindow.h"
 #include "drops/DropEventList.h"
-#include "drops/DropRecordFile.h"
 #include "drops/DropStore.h"
 
 #include <QApplication>
@@ -75,24 +75,12 @@ void BM_OpenLineDropsWindow1000(benchmark::State& state) {
 BENCHMARK(BM_OpenLineDropsWindow1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OpenLineDropsWindowOnRecordOf259000(benchmark::State& state) {
-    const QDateTime now = QDateTime::currentDateTime().addMSecs(0);
+    const QDateTime now = QDateTime::currentDateTime();
     QTemporaryDir dir;
     const QString path = DropRecordFile::PathIn(dir.path());
-    {
-        std::vector<DropEvent> events;
-        events.reserve(259'000);
-        QDateTime t = localSecond(now.addDays(-30).toMSecsSinceEpoch());
-        for (int i = 0; i < 259'000; ++i) {
-            const QDateTime next = t.addSecs(10);
-            events.push_back(DropEvent::evenlySampled(
-                DropEvent::Kind::Retrain, {t, 6.1, 5.4, 1100.0, 17000.0 + i % 113},
-                {next, 6.1, 5.4, 1100.0, 17000.0 + (i + 1) % 113}, 0, 10));
-            t = next;
-        }
-        if (!DropRecordFile::Create(path, events)) {
-            state.SkipWithError("the record could not be written");
-            return;
-        }
+    if (!bench::writeMonthOfEvents(path, true, now)) {
+        state.SkipWithError("the record could not be written");
+        return;
     }
     DropStore store;
     QStringList skipped;

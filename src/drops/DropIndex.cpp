@@ -15,8 +15,7 @@ void DropIndex::add(const DropFacts& f, qint64 fileOffset) {
     Entry e;
     e.offset = fileOffset;
     e.beforeSecs = f.beforeSecs;
-    e.afterSecs = f.afterSecs;
-    e.endKeySecs = i == 0 ? f.afterSecs : std::max(f.afterSecs, entries_.back().endKeySecs);
+    e.afterSecs = i == 0 ? f.afterSecs : std::max(f.afterSecs, entries_.back().afterSecs);
     const bool counts = f.countsAsDrop();
     e.drops = qint32(dropsBefore(i) + (counts ? 1 : 0));
     e.lostMinSum = lostMinBefore(i) + (counts ? f.lostMinSeconds : 0);
@@ -40,7 +39,7 @@ void DropIndex::add(const DropFacts& f, qint64 fileOffset) {
 qsizetype DropIndex::firstEndingFrom(qint64 fromMs) const {
     const auto it =
         std::partition_point(entries_.begin(), entries_.end(),
-                             [fromMs](const Entry& e) { return e.endKeySecs * 1000 < fromMs; });
+                             [fromMs](const Entry& e) { return e.afterSecs * 1000 < fromMs; });
     return qsizetype(it - entries_.begin());
 }
 
@@ -59,10 +58,6 @@ DropSummary::Window DropIndex::window(qint64 fromMs) const {
         const Entry& e = entries_[size_t(i)];
         w.lostMinSeconds -= lostMinOf(i);
         w.lostMaxSeconds -= lostMaxOf(i);
-        if (e.afterSecs * 1000 < fromMs) {
-            --w.count; // ended before it, though an earlier event ended later
-            continue;
-        }
         // As QDateTime::secsTo: whole seconds toward zero.
         const qint64 most =
             std::clamp<qint64>((e.afterSecs * 1000 - fromMs) / 1000, 0, lostMaxOf(i));

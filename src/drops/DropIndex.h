@@ -23,7 +23,7 @@ public:
     // The summary at now, as DropSummary::of gives it for the same events, but for its longest
     // drop: *longestAt is where it is (-1: none), for the caller to read back. Windows are
     // judged by the end times as they run forward: after the clock was set back, an event that
-    // ends before an earlier one counts with that one.
+    // ends before an earlier one is taken to end with that one.
     DropSummary summary(const QDateTime& now, qsizetype* longestAt) const;
 
     // The bytes held, for the benchmarks.
@@ -32,8 +32,8 @@ public:
 private:
     struct Entry {
         qint64 offset;
-        qint64 beforeSecs, afterSecs;
-        qint64 endKeySecs; // its end, or an earlier event's later end: never goes back
+        qint64 beforeSecs;
+        qint64 afterSecs; // its end, or an earlier event's later end: never goes back
         // Of the events up to this one that count as drops: their number and time lost.
         qint64 lostMinSum, lostMaxSum;
         qint32 drops;
