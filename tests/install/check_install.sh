@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
-# Installs a build into a temporary prefix, checks that every installed file is in its place and
+# Follows the README's install recipe word for word in an empty build folder (installing into a
+# temporary prefix instead of with sudo), checks that every installed file is in its place and
 # well formed, and starts the installed program the way a desktop would: no LINTROVE_HOME, a home
 # of its own, a prefix it must not write to.
-# Usage: check_install.sh <build folder> [desktop-file-validate] [version] [prefix]
-# With a prefix, the files already there are checked instead (the package check unpacks the
+# Usage: check_install.sh <sources> <work folder> [version] [desktop-file-validate]
+#        check_install.sh --prefix <prefix> [version] [desktop-file-validate]
+# With --prefix, the files already there are checked instead (the package check unpacks the
 # Debian package there).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-build=$1
-validator=${2:-}
+if [ "$1" = --prefix ]; then
+    prefix=$2
+else
+    prefix=$2/prefix
+    bash "$here/run_readme_recipe.sh" "$1" "$2" "## Installing" "$prefix" fresh ||
+        { echo "FAIL: the README's install recipe"; exit 1; }
+fi
 version=${3:-}
-given_prefix=${4:-}
+validator=${4:-}
 
 work=$(mktemp -d)
 pid=
@@ -27,14 +34,6 @@ fail() {
     echo "FAIL: $*"
     failures=$((failures + 1))
 }
-
-if [ -n "$given_prefix" ]; then
-    prefix=$given_prefix
-else
-    prefix=$work/prefix
-    cmake --install "$build" --prefix "$prefix" > "$work/install.log" ||
-        { cat "$work/install.log"; echo "FAIL: cmake --install"; exit 1; }
-fi
 
 # Every file in its usual place, and nothing else: no tests, benchmarks or tools.
 mapfile -t expected < <(grep -v '^#' "$here/installed-files.txt")
