@@ -74,6 +74,31 @@ else
     echo "note: desktop-file-validate not found, desktop entry checked by its keys only"
 fi
 
+# The software centres' metadata passes AppStream's own validator (offline: nothing is fetched)
+# and names the installed menu entry, this version and a screenshot the sources hold.
+metainfo=$(find "$prefix/share/metainfo" -name '*.metainfo.xml' 2>/dev/null | head -n 1)
+if [ -z "$metainfo" ]; then
+    fail "no AppStream metadata under share/metainfo"
+elif ! command -v appstreamcli > /dev/null; then
+    fail "appstreamcli not found (scripts/install-deps.sh installs the appstream package)"
+else
+    appstreamcli validate --no-net "$metainfo" > "$work/appstream.log" 2>&1 ||
+        { cat "$work/appstream.log"; fail "appstreamcli rejects the metadata"; }
+    tag() { sed -n "s|.*<$1>\([^<]*\)</.*|\1|p" "$metainfo" | head -n 1; }
+    [ "$(tag id).metainfo.xml" = "$(basename "$metainfo")" ] ||
+        fail "the metadata's file is not named after its id $(tag id)"
+    [ "$(tag 'launchable type="desktop-id"')" = "$(basename "$desktop")" ] ||
+        fail "the metadata does not name the menu entry $(basename "$desktop")"
+    grep -q "<release version=\"${version:-[0-9.]*}\" date=\"[0-9-]*\"" "$metainfo" ||
+        fail "the metadata's release is not this version"
+    grep -q '<content_rating type="oars-1.1"' "$metainfo" || fail "the metadata has no content rating"
+    screenshot=$(tag image)
+    [[ "$screenshot" == https://*/docs/screenshots/*.png ]] ||
+        fail "the screenshot is not a PNG of docs/screenshots at an https address: $screenshot"
+    [ -f "$here/../../docs/screenshots/${screenshot##*/}" ] ||
+        fail "the screenshot ${screenshot##*/} is not in docs/screenshots"
+fi
+
 # The installed program answers --version and --help without a display.
 program=$prefix/bin/lintrove5a
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$program" --version) ||
