@@ -6,7 +6,7 @@ packages=(cmake ninja-build g++ pkg-config ccache
           libjpeg62-turbo-dev libmicrohttpd-dev
           libgtest-dev libgmock-dev libbenchmark-dev
           fonts-liberation xvfb xauth
-          desktop-file-utils man-db
+          desktop-file-utils man-db appstream
           prometheus lintian dpkg-dev file)
 missing=()
 for p in "${packages[@]}"; do

@@ -14,7 +14,11 @@ CommandLine::CommandLine()
                       QStringLiteral("Seconds before the screenshot (default 20)."),
                       QStringLiteral("seconds"), QStringLiteral("20")),
       tab(QStringLiteral("tab"), QStringLiteral("Show the tab with this index at start."),
-          QStringLiteral("index")) {
+          QStringLiteral("index")),
+      // Read in main() before anything starts; listed here for the help text and the parse.
+      verbose(QStringLiteral("verbose"),
+              QStringLiteral("Also print the browser engine's and Qt's reports of their set-up "
+                             "and their fallbacks.")) {
     parser.setApplicationDescription(QStringLiteral("Watches a BT Home Hub 5A broadband line."));
     parser.addHelpOption();
     parser.addVersionOption();
@@ -25,6 +29,7 @@ CommandLine::CommandLine()
     parser.addOption(tab);
     parser.addOption(screenshot);
     parser.addOption(screenshotDelay);
+    parser.addOption(verbose);
 }
 
 void CommandLine::setApplicationNames() {

@@ -12,6 +12,7 @@ public:
     const QCommandLineOption screenshot;
     const QCommandLineOption screenshotDelay;
     const QCommandLineOption tab;
+    const QCommandLineOption verbose;
 
     // The names --version and the help text print; set on whichever application object exists.
     static void setApplicationNames();

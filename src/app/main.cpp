@@ -2,6 +2,7 @@
 // desktop session's end.
 #include "app/CommandLine.h"
 #include "app/MainWindow.h"
+#include "app/QuietLogging.h"
 #include "app/TerminationSignals.h"
 #include "app/dialogs/MessageBoxes.h"
 #include "core/Clock.h"
@@ -35,6 +36,9 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--ipconfig") == 0)
             return DefaultGateway::runIpconfig(stdout);
+    // Before any Qt object: the application's own construction already logs.
+    const bool verbose = QuietLogging::asksForVerbose(argc, argv);
+    QuietLogging::install(verbose);
     // Answered before anything that needs a display, the browser engine or the instance lock.
     if (CommandLine::asksForHelpOrVersion(argc, argv)) {
         QCoreApplication core(argc, argv);
@@ -47,7 +51,7 @@ int main(int argc, char** argv) {
                      "lintrove5a: running as root, the browser's sandbox is switched off\n");
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     }
-    WebEngineBrowser::prepareEngine();
+    WebEngineBrowser::prepareEngine(verbose);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     CommandLine::setApplicationNames();

@@ -75,12 +75,14 @@ QString scriptArguments(const QJsonArray& args) {
 
 } // namespace
 
-void WebEngineBrowser::prepareEngine() {
+void WebEngineBrowser::prepareEngine(bool verbose) {
     // Software drawing throughout: a page a few hundred pixels high is redrawn once a sample,
     // which costs less on the CPU than running a GL stack for it (and on a display without a
-    // GPU, such as Xvfb, the GL stack is itself a CPU renderer).
+    // GPU, such as Xvfb, the GL stack is itself a CPU renderer). The engine's log tells a user
+    // of its helper processes and of a zygote gone at the end, nothing to act on.
     if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", kEngineFlags);
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+                QByteArray(kEngineFlags) + (verbose ? "" : " --log-level=3"));
     if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
         qputenv("QT_QUICK_BACKEND", "software");
     // Nothing in the program draws with GL then, yet an X display would still load the GL

@@ -17,8 +17,9 @@ public:
 
     // Engine switches for a browser that only reads one small page every few seconds; call
     // before the application object exists. A user's own QTWEBENGINE_CHROMIUM_FLAGS,
-    // QT_QUICK_BACKEND or QT_XCB_GL_INTEGRATION, even an empty one, is left as it is.
-    static void prepareEngine();
+    // QT_QUICK_BACKEND or QT_XCB_GL_INTEGRATION, even an empty one, is left as it is. Unless
+    // verbose, the engine's own log on the terminal is kept to fatal errors.
+    static void prepareEngine(bool verbose = false);
 
     void setSilent(bool silent) override;
     void ensureWindow() override;

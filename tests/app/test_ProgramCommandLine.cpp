@@ -55,7 +55,7 @@ TEST(ProgramCommandLine, HelpListsEveryOption) {
         const Answer a = run(arguments, home.path());
         EXPECT_EQ(a.exitCode, 0) << a.err.toStdString();
         for (const char* option : {"--help", "--version", "--tab <index>", "--screenshot <file>",
-                                   "--screenshot-delay <seconds>", "--ipconfig"})
+                                   "--screenshot-delay <seconds>", "--ipconfig", "--verbose"})
             EXPECT_TRUE(a.out.contains(QLatin1String(option)))
                 << arguments.join(' ').toStdString() << " lacks " << option;
     }

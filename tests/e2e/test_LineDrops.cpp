@@ -5,6 +5,7 @@
 // values the router served: one drop bracketing the pages without sync, the silence after it as
 // a time the router was not read (never a drop, never lost time, never a 0 dB measurement), the
 // retrain and the restart.
+#include "Promtool.h"
 #include "drops/DropEvent.h"
 #include "drops/DropJson.h"
 #include "drops/DropRecordFile.h"
@@ -307,6 +308,9 @@ TEST_F(LineDrops, ThreeBreaksOfTheLineShowAlikeInTheRecordTheWebAndTheReport) {
                   1.0)
             << kind;
     EXPECT_FALSE(metrics.body.contains("kind=\"no_reading\""));
+    // Prometheus's linter takes the page as served, drop counters and all, in the silence too.
+    EXPECT_EQ(promtoolFindings(metrics.body).toStdString(), "") << metrics.body.toStdString();
+    EXPECT_EQ(promtoolFindings(silent.body).toStdString(), "") << silent.body.toStdString();
     EXPECT_NEAR(
         metric(metrics.body, QStringLiteral("lintrove_line_down_seconds_total")).value_or(-1),
         double(drop.lostMinSeconds), 1.0);

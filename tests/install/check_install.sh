@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
-# Installs a build into a temporary prefix, checks that every installed file is in its place and
+# Follows the README's install recipe word for word in an empty build folder (installing into a
+# temporary prefix instead of with sudo), checks that every installed file is in its place and
 # well formed, and starts the installed program the way a desktop would: no LINTROVE_HOME, a home
 # of its own, a prefix it must not write to.
-# Usage: check_install.sh <build folder> [desktop-file-validate] [version] [prefix]
-# With a prefix, the files already there are checked instead (the package check unpacks the
+# Usage: check_install.sh <sources> <work folder> [version] [desktop-file-validate]
+#        check_install.sh --prefix <prefix> [version] [desktop-file-validate]
+# With --prefix, the files already there are checked instead (the package check unpacks the
 # Debian package there).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-build=$1
-validator=${2:-}
+if [ "$1" = --prefix ]; then
+    prefix=$2
+else
+    prefix=$2/prefix
+    bash "$here/run_readme_recipe.sh" "$1" "$2" "## Installing" "$prefix" fresh ||
+        { echo "FAIL: the README's install recipe"; exit 1; }
+fi
 version=${3:-}
-given_prefix=${4:-}
+validator=${4:-}
 
 work=$(mktemp -d)
 pid=
@@ -27,14 +34,6 @@ fail() {
     echo "FAIL: $*"
     failures=$((failures + 1))
 }
-
-if [ -n "$given_prefix" ]; then
-    prefix=$given_prefix
-else
-    prefix=$work/prefix
-    cmake --install "$build" --prefix "$prefix" > "$work/install.log" ||
-        { cat "$work/install.log"; echo "FAIL: cmake --install"; exit 1; }
-fi
 
 # Every file in its usual place, and nothing else: no tests, benchmarks or tools.
 mapfile -t expected < <(grep -v '^#' "$here/installed-files.txt")
@@ -73,6 +72,31 @@ if [ -n "$validator" ]; then
     "$validator" "$desktop" || fail "desktop-file-validate rejects the desktop entry"
 else
     echo "note: desktop-file-validate not found, desktop entry checked by its keys only"
+fi
+
+# The software centres' metadata passes AppStream's own validator (offline: nothing is fetched)
+# and names the installed menu entry, this version and a screenshot the sources hold.
+metainfo=$(find "$prefix/share/metainfo" -name '*.metainfo.xml' 2>/dev/null | head -n 1)
+if [ -z "$metainfo" ]; then
+    fail "no AppStream metadata under share/metainfo"
+elif ! command -v appstreamcli > /dev/null; then
+    fail "appstreamcli not found (scripts/install-deps.sh installs the appstream package)"
+else
+    appstreamcli validate --no-net "$metainfo" > "$work/appstream.log" 2>&1 ||
+        { cat "$work/appstream.log"; fail "appstreamcli rejects the metadata"; }
+    tag() { sed -n "s|.*<$1>\([^<]*\)</.*|\1|p" "$metainfo" | head -n 1; }
+    [ "$(tag id).metainfo.xml" = "$(basename "$metainfo")" ] ||
+        fail "the metadata's file is not named after its id $(tag id)"
+    [ "$(tag 'launchable type="desktop-id"')" = "$(basename "$desktop")" ] ||
+        fail "the metadata does not name the menu entry $(basename "$desktop")"
+    grep -q "<release version=\"${version:-[0-9.]*}\" date=\"[0-9-]*\"" "$metainfo" ||
+        fail "the metadata's release is not this version"
+    grep -q '<content_rating type="oars-1.1"' "$metainfo" || fail "the metadata has no content rating"
+    screenshot=$(tag image)
+    [[ "$screenshot" == https://*/docs/screenshots/*.png ]] ||
+        fail "the screenshot is not a PNG of docs/screenshots at an https address: $screenshot"
+    [ -f "$here/../../docs/screenshots/${screenshot##*/}" ] ||
+        fail "the screenshot ${screenshot##*/} is not in docs/screenshots"
 fi
 
 # The installed program answers --version and --help without a display.

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Builds the Debian package of a build with cpack, has lintian check it, compares its contents
-# with the files an install puts in place, and unpacks it to start the program from there the way
-# the install check does.
-# Usage: check_package.sh <build folder> <version> [desktop-file-validate]
+# Follows the README's Debian package recipe word for word in the folder where the install check
+# followed the install recipe, has lintian check the package, compares its contents with the
+# files an install puts in place, and unpacks it (instead of installing it with sudo) to start
+# the program from there the way the install check does.
+# Usage: check_package.sh <sources> <work folder> <version> [desktop-file-validate]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-build=$1
-version=$2
-validator=${3:-}
+sources=$1
+recipe=$2
+version=$3
+validator=${4:-}
 
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work" 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -17,11 +19,14 @@ fail() {
     failures=$((failures + 1))
 }
 
-(cd "$build" && cpack -G DEB -B "$work/out") > "$work/cpack.log" 2>&1 ||
-    { cat "$work/cpack.log"; echo "FAIL: cpack -G DEB"; exit 1; }
+rm -f "$recipe/package"
+bash "$here/run_readme_recipe.sh" "$sources" "$recipe" "### As a Debian package" "" ||
+    { echo "FAIL: the README's package recipe"; exit 1; }
+[ -f "$recipe/package" ] || { echo "FAIL: the recipe installs no package file"; exit 1; }
+deb=$(cat "$recipe/package")
 arch=$(dpkg --print-architecture)
-deb=$work/out/lintrove5a_${version}_${arch}.deb
-[ -f "$deb" ] || { ls "$work/out"; echo "FAIL: no $(basename "$deb")"; exit 1; }
+[ "$(basename "$deb")" = "lintrove5a_${version}_${arch}.deb" ] ||
+    fail "the package file is $(basename "$deb"), not lintrove5a_${version}_${arch}.deb"
 
 # The control fields a package needs to be installed and found.
 for field in Package Version Architecture Maintainer Section Depends Description; do
@@ -57,7 +62,7 @@ fi
 # Unpacked as dpkg would, the program starts from there and keeps its files in the user's data
 # folder, like any installed copy.
 dpkg-deb -x "$deb" "$work/root"
-bash "$here/check_install.sh" "$build" "$validator" "$version" "$work/root/usr" ||
+bash "$here/check_install.sh" --prefix "$work/root/usr" "$version" "$validator" ||
     fail "the unpacked package fails the install check"
 
 [ "$failures" -eq 0 ] || exit 1

@@ -528,6 +528,12 @@ TEST(WebEngineBrowserPrepare, SetsOnlyTheVariablesTheUserLeftUnset) {
     EXPECT_EQ(qgetenv("QT_XCB_GL_INTEGRATION"), "none");
     EXPECT_EQ(qgetenv("QT_QUICK_BACKEND"), "software");
     EXPECT_TRUE(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("--disable-gpu"));
+    // The engine's own log is fatal errors only, unless the run is verbose.
+    EXPECT_TRUE(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("--log-level=3"));
+    qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    WebEngineBrowser::prepareEngine(true);
+    EXPECT_TRUE(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("--disable-gpu"));
+    EXPECT_FALSE(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("--log-level"));
 
     for (size_t i = 0; i < std::size(names); ++i)
         if (saved[i])

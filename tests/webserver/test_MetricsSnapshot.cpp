@@ -1,12 +1,12 @@
 // /metrics: the text parses as the exposition format 0.0.4 and carries the last reading, with
 // no values at all while the router is not read; the drop record's counters beside it.
 #include "HttpClient.h"
+#include "Promtool.h"
 #include "ServerPorts.h"
 #include "webserver/DropMetrics.h"
 #include "webserver/MetricsSnapshot.h"
 #include "webserver/WebServer.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -243,9 +243,7 @@ TEST(MetricsSnapshot, NoValuesWhileTheRouterIsNotRead) {
     }
 }
 
-// Prometheus's own linter (promtool, from the prometheus package that scripts/install-deps.sh
-// installs) passes the page before the first sample and with every family present. A missing
-// promtool fails the test: the check must not vanish quietly from a machine.
+// Prometheus's own linter passes the page before the first sample and with every family present.
 TEST(MetricsSnapshot, PromtoolFindsNothingToReport) {
     MetricsSnapshot empty;
     MetricsSnapshot rates; // the sync and maximum rates, in bytes
@@ -273,19 +271,9 @@ TEST(MetricsSnapshot, PromtoolFindsNothingToReport) {
         std::string text = snapshot->render();
         if (withDrops)
             DropMetrics::render(text, drops);
-        QProcess promtool;
-        promtool.setProcessChannelMode(QProcess::MergedChannels);
-        promtool.start(QStringLiteral("promtool"),
-                       {QStringLiteral("check"), QStringLiteral("metrics")});
-        ASSERT_TRUE(promtool.waitForStarted())
-            << "promtool: " << promtool.errorString().toStdString()
-            << " (scripts/install-deps.sh installs the prometheus package)";
-        promtool.write(text.data(), qint64(text.size()));
-        promtool.closeWriteChannel();
-        ASSERT_TRUE(promtool.waitForFinished()) << name;
-        EXPECT_EQ(promtool.exitStatus(), QProcess::NormalExit) << name;
-        EXPECT_EQ(promtool.exitCode(), 0) << name;
-        EXPECT_EQ(promtool.readAll().toStdString(), "") << name << ":\n" << text;
+        EXPECT_EQ(promtoolFindings(QByteArray::fromStdString(text)).toStdString(), "")
+            << name << ":\n"
+            << text;
     }
 }
 

@@ -16,9 +16,7 @@ constexpr int kAnswerLimitMs = 15000;
 } // namespace
 
 ProgramProcess::ProgramProcess(QString home)
-    : home_(std::move(home)), socketPath_(QDir(home_).filePath(QStringLiteral("control.sock"))) {
-    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-}
+    : home_(std::move(home)), socketPath_(QDir(home_).filePath(QStringLiteral("control.sock"))) {}
 
 ProgramProcess::~ProgramProcess() {
     kill();
@@ -34,6 +32,16 @@ qint64 ProgramProcess::originFor(double scale, const QDateTime& programStart) {
     return qint64((scale * now - double(programStart.toMSecsSinceEpoch())) / (scale - 1.0));
 }
 
+void ProgramProcess::setEnvironment(const QString& name, std::optional<QString> value) {
+    environment_.append({name, std::move(value)});
+}
+
+QByteArray ProgramProcess::errorOutput() {
+    if (captureErrors_)
+        errors_ += process_.readAllStandardError();
+    return errors_;
+}
+
 bool ProgramProcess::start() {
     error_.clear();
     kill();
@@ -43,8 +51,17 @@ bool ProgramProcess::start() {
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     if (!timeScale_.isEmpty())
         env.insert(QStringLiteral("LINTROVE_TIME_SCALE"), timeScale_);
+    for (const auto& [name, value] : environment_) {
+        if (value)
+            env.insert(name, *value);
+        else
+            env.remove(name);
+    }
     process_.setProcessEnvironment(env);
-    process_.start(QStringLiteral(LINTROVE_APP_PATH), {});
+    process_.setProcessChannelMode(captureErrors_ ? QProcess::ForwardedOutputChannel
+                                                  : QProcess::ForwardedErrorChannel);
+    errors_.clear();
+    process_.start(QStringLiteral(LINTROVE_APP_PATH), arguments_);
     if (!process_.waitForStarted(kStartLimitMs)) {
         error_ = process_.errorString();
         return false;

@@ -7,7 +7,10 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <optional>
+#include <utility>
 
 class ProgramProcess {
 public:
@@ -23,6 +26,16 @@ public:
     // An origin that makes the program's clock read `programStart` now at this scale, so that a
     // test's fast hours never cross midnight.
     static qint64 originFor(double scale, const QDateTime& programStart);
+
+    // The command-line arguments of the next start.
+    void setArguments(QStringList arguments) { arguments_ = std::move(arguments); }
+    // A variable of the next start's environment set to `value`, or removed without one.
+    void setEnvironment(const QString& name, std::optional<QString> value = std::nullopt);
+    // Keeps the program's standard error for errorOutput() instead of passing it on to the
+    // test's own.
+    void captureErrorOutput() { captureErrors_ = true; }
+    // What the program wrote to standard error so far, when captured.
+    QByteArray errorOutput();
 
     // Starts the program and waits until its control socket answers. False, with error(), when
     // it does not come up.
@@ -52,6 +65,10 @@ private:
     QString home_;
     QString socketPath_;
     QString timeScale_;
+    QStringList arguments_;
+    QList<std::pair<QString, std::optional<QString>>> environment_;
+    bool captureErrors_ = false;
+    QByteArray errors_;
     QProcess process_;
     QLocalSocket socket_;
     QString error_;
