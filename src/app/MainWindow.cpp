@@ -10,6 +10,7 @@
 #include "app/binders/SetupBinder.h"
 #include "app/binders/WebServerBinder.h"
 #include "app/binders/WindowServices.h"
+#include "app/desktop/ElidingLabel.h"
 #include "app/desktop/HelpDocument.h"
 #include "app/desktop/NamedWidget.h"
 #include "app/desktop/OverrideCursor.h"
@@ -204,7 +205,8 @@ void MainWindow::buildForm() {
     const int widths[] = {250, 300, std::max(50, fits("Capture folder:  [no files]")),
                           std::max(160, fits("Not responding since 00:00:00"))};
     for (int i = 0; i < 4; ++i) {
-        auto* panel = new QLabel;
+        // The capture panel may name a long folder.
+        auto* panel = i == 2 ? new ElidingLabel : new QLabel;
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         panel->setTextFormat(Qt::PlainText); // file names and the router's state, never markup
         panel->setMinimumWidth(widths[i]);
@@ -266,9 +268,11 @@ void MainWindow::createBinders() {
                                     [this] { showTab(kTabHomeHub); });
     log_ = std::make_unique<LogBinder>(
         services, LogBinder::Controls{*toolBar_, *configure_, *menus_, *statusPanels_[1]});
-    setup_ = std::make_unique<SetupBinder>(
-        services, SetupBinder::Controls{*configure_, *homeHub_->Label2, *menus_->mnuWizard},
-        [this] { FormShow(); });
+    setup_ =
+        std::make_unique<SetupBinder>(services,
+                                      SetupBinder::Controls{*configure_, *homeHub_->Label2,
+                                                            *homeHub_->Panel4, *menus_->mnuWizard},
+                                      [this] { FormShow(); });
     capture_ = std::make_unique<CaptureBinder>(
         services, deps_.browser,
         CaptureBinder::Controls{*toolBar_, *menus_, *popupChart_, *pages_, *homeHub_, *configure_,

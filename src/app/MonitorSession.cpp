@@ -148,14 +148,14 @@ void MonitorSession::RestoreDataFile() {
     const QString path = DataRestoreFile::PathIn(settings_.DataFileFolder);
     // Room for the whole history and a day of live samples, so the series never regrow.
     graphs_->Reserve(countLines(path) + 8640);
-    const QString webLabel = GraphSet::WebLabel(clock_.now());
     QString error;
     DropHistory history;
     if (!DataRestoreFile::Restore(
             path,
-            [this, &webLabel, &history](const QString& label, const LineSample& s) {
+            [this, &history](const QString& label, const LineSample& s) {
                 CurrentSample = s;
-                graphs_->AppendSample(label, webLabel, s);
+                // The web image labels each point with its own time, as the graphs do.
+                graphs_->AppendSample(label, GraphSet::WebLabelOf(label), s);
                 history.add(label, s);
             },
             &error))

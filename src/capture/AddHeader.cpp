@@ -12,10 +12,24 @@ QString footerText() {
     return QStringLiteral("Lintrove5A - Version ") + BuildInfo::version();
 }
 
+Texts textsOf(const std::optional<LineReading>& latest) {
+    if (!latest || !latest->isRead())
+        return {};
+    const LineSample& s = latest->sample;
+    return {s.DataRateUpText, s.DataRateDownText, s.UptimeDisplay};
+}
+
 QString headerLine(const Texts& texts, const QDateTime& now) {
+    const auto rate = [](const QString& kbps) {
+        return kbps.isEmpty() ? notRead() : kbps + QStringLiteral(" Kbps");
+    };
     return FormatDateTime(QStringLiteral("ddd dd mmm"), now) + QLatin1Char('.') +
-           QString(15, QLatin1Char(' ')) + QStringLiteral("Upstream Rate: ") + texts.rateUp +
-           QStringLiteral(" Kbps.   Downstream Rate: ") + texts.rateDown + QStringLiteral(" Kbps.");
+           QString(15, QLatin1Char(' ')) + QStringLiteral("Upstream Rate: ") + rate(texts.rateUp) +
+           QStringLiteral(".   Downstream Rate: ") + rate(texts.rateDown) + QLatin1Char('.');
+}
+
+QString uptimeLine(const Texts& texts) {
+    return QStringLiteral("Uptime: ") + (texts.uptime.isEmpty() ? notRead() : texts.uptime);
 }
 
 } // namespace ImageHeader
@@ -42,7 +56,7 @@ void AddHeader(QImage& bitmap, const ImageHeader::Texts& texts, const QDateTime&
     painter.setPen(Qt::black);
     textAt(painter, 20, 1, ImageHeader::headerLine(texts, now));
     if (bitmap.width() >= ImageHeader::UptimeMinWidth)
-        textAt(painter, 450, 1, QStringLiteral("Uptime: ") + texts.uptime);
+        textAt(painter, 450, 1, ImageHeader::uptimeLine(texts));
 
     font.setPixelSize(ImageHeader::FooterPixels);
     font.setItalic(true);

@@ -31,8 +31,12 @@ QString CaptureFolder::GetFolder(DesktopShell& shell, QWidget* parent, const QSt
 }
 
 QString CaptureFolder::statusText(const QString& text, const QString& programFolder) {
+    // The field says why Capture and View are greyed.
+    if (text.trimmed().isEmpty())
+        return QStringLiteral("No capture folder chosen");
     if (!exists(text, programFolder))
-        return {};
+        return QStringLiteral("Capture folder not found: ") +
+               QDir::toNativeSeparators(resolve(text, programFolder));
     return QStringLiteral("Capture folder:  ") +
            FormatSize(FolderSize(resolve(text, programFolder)));
 }

@@ -19,6 +19,7 @@ public:
     // folder, or the current text unchanged when the user cancels.
     static QString GetFolder(DesktopShell& shell, QWidget* parent, const QString& current,
                              const QString& programFolder);
-    // Status panel 2: "Capture folder:  " + the folder's size text, empty without the folder.
+    // Status panel 2: "Capture folder:  " + the folder's size text; without the folder
+    // "Capture folder not found: " + the folder, or "No capture folder chosen".
     static QString statusText(const QString& text, const QString& programFolder);
 };

@@ -211,6 +211,11 @@ QString GraphSet::WebLabel(const QDateTime& t) {
     return FormatDateTime(QStringLiteral(" hh:mm:ss "), t);
 }
 
+QString GraphSet::WebLabelOf(QStringView pointLabel) {
+    const QStringView time = pointLabel.sliced(pointLabel.lastIndexOf(QLatin1Char('\r')) + 1);
+    return QLatin1Char(' ') + time.trimmed().toString() + QLatin1Char(' ');
+}
+
 void GraphSet::SetLabelSpacing(bool dateStamp) {
     for (int i = Chart1; i <= Chart4; ++i)
         chart(i).bottomAxis().minLabelSpacingPercent = dateStamp ? 30 : 100;

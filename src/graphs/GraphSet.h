@@ -68,6 +68,9 @@ public:
     static QString PointLabel(const QDateTime& t, bool dateStamp);
     // Chart5's label: always " hh:mm:ss ".
     static QString WebLabel(const QDateTime& t);
+    // Chart5's label of a point whose Chart1 label is given (a point read back from the data
+    // file): its time line, " hh:mm:ss ".
+    static QString WebLabelOf(QStringView pointLabel);
     // Minimum bottom-label spacing of Chart1..Chart4: 30 % with the date stamp, else 100 %.
     void SetLabelSpacing(bool dateStamp);
 

@@ -158,7 +158,7 @@ void PageDriver::showAnswer(RouterStatus answer, const QDateTime& requestedAt, b
                                   : since;
     switch (answer) {
     case RouterStatus::Reading:
-        setLabel2(QStringLiteral("!") + run_.StatsPageUrl);
+        setLabel2(run_.StatsPageUrl);
         break;
     case RouterStatus::NotReachable:
         setLabel2(QStringLiteral("Home Hub not reachable at ") + settings_.Address + tail);

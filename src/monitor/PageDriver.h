@@ -76,8 +76,8 @@ public:
     bool AutoStarted = false;
     // Some statistics page has been read since start; never reset.
     bool StatsParsed = false;
-    // The status line under the browser view: "!" + StatsPageUrl while the statistics are
-    // read, otherwise what keeps them from being read.
+    // The status line under the browser view: the StatsPageUrl while the statistics are read,
+    // otherwise what keeps them from being read.
     QString Label2;
 
     // Lets pending window messages be processed before OpenStatsPage navigates; by default

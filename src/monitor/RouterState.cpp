@@ -34,6 +34,11 @@ void RouterState::setMonitorState(MonitorState state, const std::optional<QDateT
     update();
 }
 
+void RouterState::setNotSetUp(bool notSetUp) {
+    notSetUp_ = notSetUp;
+    update();
+}
+
 RouterStatus RouterState::status() const {
     switch (monitor_) {
     case MonitorState::Paused:
@@ -50,7 +55,7 @@ RouterStatus RouterState::status() const {
 QString RouterState::text() const {
     switch (status()) {
     case RouterStatus::Connecting:
-        return QStringLiteral("Connecting");
+        return notSetUp_ ? QStringLiteral("Not set up") : QStringLiteral("Connecting");
     case RouterStatus::Reading:
         if (incompleteSince_.isValid())
             return QStringLiteral("Statistics incomplete since ") +

@@ -27,6 +27,9 @@ public:
     void setLine(LineReading::State state, const QDateTime& at);
     // The monitor's run state; resumeAt is when a pause ends by itself (none: it does not).
     void setMonitorState(MonitorState state, const std::optional<QDateTime>& resumeAt);
+    // Nothing is asked of the router until the setup is done: while no answer came, the text
+    // says "Not set up" instead of "Connecting".
+    void setNotSetUp(bool notSetUp);
 
     RouterStatus answer() const { return answer_; }
     // When the present answer began: the request of its first page.
@@ -55,6 +58,7 @@ private:
     QDateTime noSyncSince_, incompleteSince_;
     MonitorState monitor_ = MonitorState::NotStarted;
     std::optional<QDateTime> resumeAt_;
+    bool notSetUp_ = false;
     // What was last told, so that only changes are.
     RouterStatus shownStatus_ = RouterStatus::Connecting;
     QString shownText_ = text();

@@ -1,8 +1,7 @@
 #include "webserver/DropMetrics.h"
 
 #include "drops/DropEvent.h"
-
-#include <charconv>
+#include "webserver/MetricNumber.h"
 
 namespace DropMetrics {
 
@@ -30,9 +29,7 @@ void render(std::string& out, const DropsBoard::Content& d) {
            "the program started (time the router was not read is not counted).\n"
            "# TYPE lintrove_line_down_seconds_total counter\n"
            "lintrove_line_down_seconds_total ";
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, d.downSecondsSinceStart);
-    out.append(buf, r.ptr);
+    out += MetricNumber::seconds(d.downSecondsSinceStart);
     out += '\n';
 }
 

@@ -62,6 +62,9 @@ function duration(s) {
 }
 function when(iso) { return iso ? String(iso).replace("T", " ").substring(0, 19) : "-"; }
 function num(v) { return Math.round(v * 10) / 10; }
+// Decibels with their one decimal, as the program's toolbar shows them: 6.0, not 6.
+function db(v) { return num(v).toFixed(1); }
+function valueIn(v, unit) { return unit === "dB" ? db(v) : num(v); }
 function range(lost) {
   var least = duration(lost.min), most = duration(lost.max);
   return least === most ? "about " + least : "between " + least + " and " + most;
@@ -78,7 +81,7 @@ function lengthOf(d) {
 function beforeAfter(d, key, unit, round) {
   function one(side) {
     return side && side[key] && typeof side[key].down === "number"
-      ? (round ? num(side[key].down) : side[key].down) : "-";
+      ? (round ? valueIn(side[key].down, unit) : side[key].down) : "-";
   }
   return one(d.before) + " / " + one(d.after) + " " + unit;
 }
@@ -103,8 +106,8 @@ function show(s) {
     if (!pair) return;
     var up = document.createElement("div"), down = document.createElement("div");
     up.className = "navy"; down.className = "maroon";
-    up.textContent = label + " up: " + num(pair.up) + " " + unit;
-    down.textContent = label + " down: " + num(pair.down) + " " + unit;
+    up.textContent = label + " up: " + valueIn(pair.up, unit) + " " + unit;
+    down.textContent = label + " down: " + valueIn(pair.down, unit) + " " + unit;
     v.appendChild(up); v.appendChild(down);
   }
   if (s.sample) {

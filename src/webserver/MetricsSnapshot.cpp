@@ -1,17 +1,8 @@
 #include "webserver/MetricsSnapshot.h"
 
-#include <charconv>
+#include "webserver/MetricNumber.h"
 
 namespace {
-
-// Shortest text that reads back as the same double, as Prometheus parses it.
-std::string number(double v) {
-    if (v != v)
-        return "NaN";
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
 
 void family(std::string& out, const char* name, const char* type, const char* help) {
     out += "# HELP ";
@@ -25,7 +16,7 @@ void family(std::string& out, const char* name, const char* type, const char* he
     out += '\n';
 }
 
-void value(std::string& out, const char* name, const char* labels, double v) {
+void text(std::string& out, const char* name, const char* labels, const std::string& v) {
     out += name;
     if (labels && *labels) {
         out += '{';
@@ -33,8 +24,16 @@ void value(std::string& out, const char* name, const char* labels, double v) {
         out += '}';
     }
     out += ' ';
-    out += number(v);
+    out += v;
     out += '\n';
+}
+
+void value(std::string& out, const char* name, const char* labels, double v) {
+    text(out, name, labels, MetricNumber::text(v));
+}
+
+void seconds(std::string& out, const char* name, double v) {
+    text(out, name, nullptr, MetricNumber::seconds(v));
 }
 
 // Prometheus's base unit for data is the byte; the router's rates are in Kbps.
@@ -138,13 +137,13 @@ std::string MetricsSnapshot::render() const {
 
     family(out, "lintrove_last_sample_timestamp_seconds", "gauge",
            "Unix time of the last plotted reading, read or not.");
-    value(out, "lintrove_last_sample_timestamp_seconds", nullptr,
-          double(s.last->time.toMSecsSinceEpoch()) / 1000.0);
+    seconds(out, "lintrove_last_sample_timestamp_seconds",
+            double(s.last->time.toMSecsSinceEpoch()) / 1000.0);
     if (s.lastRead) {
         family(out, "lintrove_last_reading_timestamp_seconds", "gauge",
                "Unix time of the last reading that read the line, with or without sync.");
-        value(out, "lintrove_last_reading_timestamp_seconds", nullptr,
-              double(s.lastRead->time.toMSecsSinceEpoch()) / 1000.0);
+        seconds(out, "lintrove_last_reading_timestamp_seconds",
+                double(s.lastRead->time.toMSecsSinceEpoch()) / 1000.0);
     }
     if (const std::optional<bool> up = s.lineUp()) {
         family(out, "lintrove_line_up", "gauge",
@@ -196,7 +195,7 @@ std::string MetricsSnapshot::render() const {
     if (reading->uptimeSeconds >= 0) {
         family(out, "lintrove_router_uptime_seconds", "gauge",
                "Router uptime shown with the last reading, in seconds.");
-        value(out, "lintrove_router_uptime_seconds", nullptr, double(reading->uptimeSeconds));
+        seconds(out, "lintrove_router_uptime_seconds", double(reading->uptimeSeconds));
     }
     return out;
 }

@@ -72,7 +72,8 @@ QString WebServerControl::folderRefusal(const QString& folder) {
 }
 
 void WebServerControl::boxWebAddressExit(const QString& text) {
-    if (!isValidAddress(text))
+    // An empty box is no mistake: it listens on every address.
+    if (!text.trimmed().isEmpty() && !isValidAddress(text))
         messages_.inform(text + QStringLiteral(" is not a valid IP address."));
 }
 
@@ -146,6 +147,9 @@ QString WebServerControl::startupAddress(const QStringList& addresses, const QSt
     // A stored loopback address is a choice to serve this machine only: swapping it for the
     // network address would open the server to the whole network.
     if (QHostAddress(stored.trimmed()).isLoopback())
+        return stored;
+    // An empty one is the choice of every address, which the machine's own address would narrow.
+    if (stored.trimmed().isEmpty())
         return stored;
     QStringList own = addresses;
     own.removeAll(QStringLiteral("127.0.0.1"));

@@ -43,7 +43,8 @@ public:
     static bool holdsFolder(const QString& outer, const QString& inner);
     static QString folderRefusal(const QString& folder);
 
-    // boxWebAddressExit: the text followed by " is not a valid IP address." when it fails.
+    // boxWebAddressExit: the text followed by " is not a valid IP address." when it fails; an
+    // empty box (every address) passes.
     void boxWebAddressExit(const QString& text);
 
     // The first four dot-separated fields are whole numbers from 0 to 255; the rest is not read.
@@ -61,7 +62,8 @@ public:
     static QStringList addressList();
     static QStringList addressList(const QList<QNetworkInterface>& interfaces);
     // The address box at start-up: the machine's only address when it has exactly one,
-    // otherwise the stored one. A stored loopback address is always kept.
+    // otherwise the stored one. A stored loopback address and an empty one (every address) are
+    // always kept.
     static QString startupAddress(const QStringList& addresses, const QString& stored);
 
 Q_SIGNALS:

@@ -143,6 +143,9 @@ TEST(AboutBox, ShowsTheVersionAndTheLinkOpensTheHelpDocument) {
     EXPECT_TRUE(form.match(version->text()).hasMatch()) << version->text().toStdString();
     auto* link = box.findChild<QLabel*>(QStringLiteral("Label3"));
     ASSERT_NE(link, nullptr);
+    // The program's name as everything else writes it.
+    EXPECT_EQ(box.findChild<QLabel*>(QStringLiteral("Label1"))->text(), "Lintrove 5A");
+    EXPECT_EQ(link->text(), "Lintrove 5A help and home page");
     box.show();
     QTest::mouseClick(link, Qt::LeftButton);
     EXPECT_EQ(helpOpened, 1);

@@ -1,6 +1,7 @@
 // The main window's captures: by hand, automatically and at close into the capture folder, the
 // folder controls and menus, the browser view's menu and the viewer and About box.
 #include "app/MainWindow.h"
+#include "app/desktop/ElidingLabel.h"
 #include "app/dialogs/AboutBox.h"
 #include "app/dialogs/ImageViewer.h"
 #include "app/dialogs/WindowMessages.h"
@@ -199,11 +200,15 @@ TEST_F(CaptureWiringTest, FolderControlsAndConfigureMenu) {
                                  findNamed<QAction>(w.get(), "mnuCaptureVisible")->isEnabled(),
                                  findNamed<QAction>(w.get(), "mnuCaptureAll")->isEnabled()};
     };
+    auto* status = findNamed<QLabel>(w.get(), "StatusPanel2");
     EXPECT_EQ(enabled(), std::vector<bool>(4, true));
     edit->setText(home.filePath("missing"));
     EXPECT_EQ(enabled(), std::vector<bool>(4, false));
+    // The status field says why.
+    EXPECT_EQ(status->text(), "Capture folder not found: " + home.filePath("missing"));
     edit->setText(QString()); // an empty text is no folder
     EXPECT_EQ(enabled(), std::vector<bool>(4, false));
+    EXPECT_EQ(status->text(), "No capture folder chosen");
     edit->setText("pictures/"); // beside the program
     Q_EMIT edit->editingFinished();
     EXPECT_EQ(edit->text(), "pictures");
@@ -237,6 +242,21 @@ TEST_F(CaptureWiringTest, FolderControlsAndConfigureMenu) {
 
     findNamed<QAction>(w.get(), "mnuConfigCap")->trigger();
     EXPECT_EQ(findNamed<QTabWidget>(w.get(), "PageControl1")->currentIndex(), 5);
+}
+
+// A capture folder whose parent is gone at start (it cannot be made): Capture and View are
+// greyed and the status field names the folder.
+TEST_F(CaptureWiringTest, AMissingFolderAtStartIsNamedInTheStatusField) {
+    pictures = home.filePath("gone/pictures");
+    auto w = make();
+    EXPECT_FALSE(findNamed<QToolButton>(w.get(), "btnCapture")->isEnabled());
+    EXPECT_FALSE(findNamed<QToolButton>(w.get(), "btnViewCap")->isEnabled());
+    auto* panel = findNamed<ElidingLabel>(w.get(), "StatusPanel2");
+    EXPECT_EQ(panel->text(), "Capture folder not found: " + pictures);
+    // However narrow the panel, the folder's own name shows at its end.
+    panel->setFixedWidth(120);
+    EXPECT_NE(panel->shownText(), panel->text());
+    EXPECT_TRUE(panel->shownText().endsWith("pictures")) << panel->shownText().toStdString();
 }
 
 // The graph items name the tab's graph; the page items (and their keys) exist on "Home Hub" only.

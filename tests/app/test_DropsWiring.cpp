@@ -179,6 +179,18 @@ TEST_F(DropsWiringTest, OpensFromTheToolbarAndTheViewMenuWithTheRecord) {
     EXPECT_TRUE(drops->isVisible());
     findNamed<QPushButton>(drops, "btnClose")->click();
     EXPECT_FALSE(drops->isVisible());
+
+    // Minimised, the toolbar button and the menu bring it back.
+    for (const char* opener : {"btnDrops", "mnuDrops"}) {
+        drops->showMinimized();
+        ASSERT_TRUE(drops->isMinimized());
+        if (auto* button = w->findChild<QToolButton*>(opener))
+            button->click();
+        else
+            findNamed<QAction>(w.get(), opener)->trigger();
+        EXPECT_FALSE(drops->isMinimized()) << opener;
+        EXPECT_TRUE(drops->isVisible()) << opener;
+    }
 }
 
 // A drop opens the page of the graphs that holds it, all four together, and its first image in
@@ -215,7 +227,9 @@ TEST_F(DropsWiringTest, DoubleClickShowsTheDropInTheGraphsAndItsImages) {
     EXPECT_EQ(viewers, 1);
     EXPECT_EQ(graphWindow(*w), std::make_pair(140.0, 160.0));
     EXPECT_EQ(tabs->currentIndex(), 3) << "a graph tab stays";
-    EXPECT_EQ(findNamed<QLabel>(drops, "DropsStatus")->text(), "");
+    // No viewer to show: the window says why.
+    EXPECT_EQ(findNamed<QLabel>(drops, "DropsStatus")->text(),
+              "No images were captured during this drop.");
 }
 
 // Each export asks for a file in the save dialog, offering a dated name; a written one is told

@@ -13,7 +13,8 @@ protected:
     FirstRunGateTest()
         : gate(timer4, {[this] { return settingsFileExists; }, [this] { return passwordEmpty; },
                         [this] { return wizardShowing; }, [this] { ++openings; },
-                        [this](const QString& text) { statusLines << text; }}) {}
+                        [this](const QString& text) { statusLines << text; },
+                        [this](bool notSetUp) { notSetUpShown << notSetUp; }}) {}
 
     // The main window activated, then 750 ms later.
     void activateAndWait() {
@@ -27,6 +28,7 @@ protected:
     bool wizardShowing = false;
     int openings = 0;
     QStringList statusLines;
+    QList<bool> notSetUpShown;
     FirstRunGate gate;
 };
 
@@ -78,6 +80,8 @@ TEST_F(FirstRunGateTest, CancelOnAFirstRunStopsTheOpeningsAndSaysWhatToDo) {
     EXPECT_EQ(statusLines,
               QStringList{"Setup not finished: choose File > Setup Wizard... to enter the "
                           "router's address and password"});
+    // Nothing is loaded without a settings file: the window says so instead of "Connecting".
+    EXPECT_EQ(notSetUpShown, QList<bool>{true});
     // Closing the wizard activates the main window again, and so does every later visit.
     for (int i = 0; i < 3; ++i)
         activateAndWait();
@@ -89,7 +93,21 @@ TEST_F(FirstRunGateTest, CancelOnAFirstRunStopsTheOpeningsAndSaysWhatToDo) {
     passwordEmpty = false;
     gate.wizardFinished();
     EXPECT_EQ(statusLines.last(), QString());
+    EXPECT_EQ(notSetUpShown, (QList<bool>{true, false}));
     EXPECT_FALSE(gate.quiet());
+}
+
+// With a settings file but no password the router page is loaded and its state is the truth:
+// only the status line asks for the setup.
+TEST_F(FirstRunGateTest, CancelWithASettingsFileLeavesTheRouterStateAlone) {
+    settingsFileExists = true;
+    activateAndWait();
+    gate.wizardCancelled();
+    EXPECT_EQ(statusLines.size(), 1);
+    EXPECT_TRUE(notSetUpShown.isEmpty());
+    passwordEmpty = false;
+    gate.wizardFinished();
+    EXPECT_TRUE(notSetUpShown.isEmpty());
 }
 
 TEST_F(FirstRunGateTest, CancelOfAFinishedSetupChangesNothing) {

@@ -60,11 +60,12 @@ TEST(LivePageLayout, FillsItselfAndFitsAPhoneAndADesktop) {
         return s;
     };
     for (int i = 0; i < 12; ++i, t = t.addSecs(3600)) {
-        record.feed(LineReading::ofPage(t, noUptime(sample(6.1, 17000 - i))));
+        record.feed(LineReading::ofPage(t, noUptime(sample(6.0, 17000 - i))));
         record.feed(LineReading::ofPage(t.addSecs(30), noUptime(sample(0, 0))));
         record.feed(LineReading::ofPage(t.addSecs(60), noUptime(sample(5.9, 17000 - (i + 1)))));
     }
-    metrics.recordReading(readingOf(sample(5.9, 16988), t), 0, 1);
+    // A whole number of decibels keeps its decimal, as on the toolbar.
+    metrics.recordReading(readingOf(sample(6.0, 16988), t), 0, 1);
     metrics.setMonitorState(MonitorState::Running);
     metrics.setRouterStatus(RouterStatus::Reading);
     WebServer server(&metrics);
@@ -94,7 +95,8 @@ TEST(LivePageLayout, FillsItselfAndFitsAPhoneAndADesktop) {
         EXPECT_EQ(state, "Reading the line - Line up");
         const QString values =
             evaluate(view.page(), "document.getElementById('values').textContent").toString();
-        EXPECT_TRUE(values.contains("Noise margin down: 5.9 dB")) << values.toStdString();
+        EXPECT_TRUE(values.contains("Noise margin up: 6.3 dB")) << values.toStdString();
+        EXPECT_TRUE(values.contains("Noise margin down: 6.0 dB")) << values.toStdString();
         EXPECT_TRUE(values.contains("Sync rate down: 16988 Kbps")) << values.toStdString();
         const QString summary =
             evaluate(view.page(), "document.getElementById('summary').textContent").toString();
@@ -104,6 +106,7 @@ TEST(LivePageLayout, FillsItselfAndFitsAPhoneAndADesktop) {
         const QString firstRow =
             evaluate(view.page(), "document.querySelector('#drops tr').textContent").toString();
         EXPECT_TRUE(firstRow.contains("between 0 s and 1 min 0 sDrop")) << firstRow.toStdString();
+        EXPECT_TRUE(firstRow.contains("6.0 / 5.9 dB")) << firstRow.toStdString();
         // Nothing wider than the window but the table, which scrolls in its own box.
         EXPECT_LE(evaluate(view.page(), "document.documentElement.scrollWidth").toInt(),
                   evaluate(view.page(), "window.innerWidth").toInt());

@@ -405,7 +405,7 @@ TEST_F(MainWindowTest, StatisticsPagesArePlottedStoredLoggedAndRestored) {
         EXPECT_EQ(findNamed<QLabel>(w.get(), "Label22")->text(), "6.1 dB");
         EXPECT_EQ(findNamed<QLabel>(w.get(), "Label23")->text(), "15,623 Kbps");
         EXPECT_EQ(findNamed<QLabel>(w.get(), "Label2")->text(),
-                  "!http://127.0.0.1:1/index.cgi?active_page=9143");
+                  "http://127.0.0.1:1/index.cgi?active_page=9143");
         EXPECT_EQ(findNamed<QPlainTextEdit>(w.get(), "Memo1")->toPlainText(), stats);
         clock.advanceSecs(30);
         static_cast<FakeTimer&>(w->timer(1)).elapse();
@@ -480,7 +480,7 @@ TEST_F(MainWindowTest, UnreachableRouterIsTriedAgainAndACorrectedPasswordAtOnce)
 
     browser.loadPage(fixturePage("helpdesk-adsl.html"));
     EXPECT_EQ(w->windowTitle(), "Lintrove 5A  [Running]");
-    EXPECT_EQ(label2->text(), "!" + url);
+    EXPECT_EQ(label2->text(), url);
 }
 
 // Pause, then a second press of Pause, with real mouse events: Paused, then Stopped.

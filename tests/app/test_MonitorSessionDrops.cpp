@@ -1,5 +1,6 @@
 // The monitor session hands the drop record every plotted sample, the images captured for it,
-// the history of the graph data file at start and the daily trim.
+// the history of the graph data file at start and the daily trim; the graphs, the web chart's
+// labels among them, come back from that file.
 #include "app/MonitorSession.h"
 
 #include "drops/DropRecord.h"
@@ -153,6 +154,35 @@ TEST_F(MonitorSessionDrops, ADropInTheGraphDataFileEndsAfterTheRestart) {
     ASSERT_EQ(c.events.size(), 1u);
     EXPECT_EQ(c.events[0].before.time, t.addSecs(-60));
     EXPECT_EQ(c.events[0].after.time, t.addSecs(30));
+}
+
+// Each restored point keeps its own time on the web chart (noise.jpg), as on the graphs, with
+// or without the date stamp; not the time of the restart.
+TEST_F(MonitorSessionDrops, RestoredPointsKeepTheirTimesOnTheWebChart) {
+    LineSample good;
+    good.NoiseMarginDown = 6;
+    good.DataRateDown = 16000;
+    good.HasNoiseMargin = good.HasDataRate = true;
+    const QDateTime t = clock.now();
+    const QString labels[] = {GraphSet::PointLabel(t.addSecs(-900), false),
+                              GraphSet::PointLabel(t.addSecs(-450), true),
+                              GraphSet::PointLabel(t.addSecs(-15), false)};
+    QByteArray lines;
+    for (const QString& label : labels)
+        lines += DataRestoreFile::Line(label, good) + "\r\n";
+    writeFile(DataRestoreFile::PathIn(settings.DataFileFolder), lines);
+
+    auto session = makeSession();
+    session->RestoreDataFile();
+    const GraphSet& graphs = session->graphs();
+    ASSERT_EQ(graphs.PointCount(), 3);
+    const QDateTime times[] = {t.addSecs(-900), t.addSecs(-450), t.addSecs(-15)};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(graphs.webLabels().at(i), GraphSet::WebLabel(times[i])) << i;
+        EXPECT_EQ(session->graphs().chart(GraphSet::Chart5).series(1).label(i),
+                  GraphSet::WebLabel(times[i]))
+            << i;
+    }
 }
 
 TEST_F(MonitorSessionDrops, TheDailyTrimTrimsTheRecordToTheSameDays) {

@@ -2,6 +2,7 @@
 
 #include "RecordingMessages.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,6 +58,8 @@ TEST_F(RouterAccessLockTest, PadlockUnlocksAndLocksTheAddressBox) {
         EXPECT_EQ(Image11->isVisible(), locked);
         EXPECT_EQ(Image26->isVisible(), !locked);
     };
+    expectLocked(false);
+    QTest::mouseClick(Image26, Qt::LeftButton);
     expectLocked(true);
     QTest::mouseClick(Image11, Qt::LeftButton);
     expectLocked(false);
@@ -66,14 +69,36 @@ TEST_F(RouterAccessLockTest, PadlockUnlocksAndLocksTheAddressBox) {
     expectLocked(true);
 }
 
-TEST_F(RouterAccessLockTest, EveryStartBeginsLocked) {
-    edAddress->setEnabled(true);
-    Image11->hide();
+// Every start, and every new address, waits open for the first statistics page; the user typing
+// in the box puts the locking off to the next page, and the user's own click on the padlock
+// stands against later pages.
+TEST_F(RouterAccessLockTest, TheAddressLocksOnceAPageWasReadFromIt) {
+    edAddress->setEnabled(false);
+    Image26->hide();
     bind();
     window.show();
+    QApplication::setActiveWindow(&window);
+    int aboutToLock = 0;
+    QObject::connect(lock.get(), &RouterAccessLock::aboutToLock, [&] { ++aboutToLock; });
+    EXPECT_FALSE(lock->locked());
+    EXPECT_TRUE(Image26->isVisible());
+
+    edAddress->setFocus();
+    ASSERT_TRUE(edAddress->hasFocus());
+    QTest::keyClick(edAddress, Qt::Key_9);
+    lock->statisticsPageRead();
+    EXPECT_FALSE(lock->locked());
+    edPassword1->setFocus();
+    lock->statisticsPageRead();
     EXPECT_TRUE(lock->locked());
-    EXPECT_TRUE(Image11->isVisible());
-    EXPECT_FALSE(Image26->isVisible());
+    EXPECT_EQ(aboutToLock, 1); // the box's text is taken as when it is left
+
+    lock->awaitFirstRead();
+    EXPECT_FALSE(lock->locked());
+    lock->Image26Click(); // locked by hand before the page
+    lock->Image11Click(); // and opened again
+    lock->statisticsPageRead();
+    EXPECT_FALSE(lock->locked());
 }
 
 TEST_F(RouterAccessLockTest, PasswordQuestionBeforeShowingThePassword) {

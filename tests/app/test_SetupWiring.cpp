@@ -11,6 +11,7 @@
 #include "FakeClock.h"
 #include "FakeTimer.h"
 #include "FindNamed.h"
+#include "TestFiles.h"
 #include "monitor/FakeBrowser.h"
 #include "monitor/RouterSim.h"
 
@@ -173,6 +174,12 @@ TEST_F(SetupWiringTest, CancelOnAFirstRunStaysQuietButTheMenuStillOpensTheWizard
     EXPECT_EQ(findNamed<QLabel>(w.get(), "Label2")->text(),
               "Setup not finished: choose File > Setup Wizard... to enter the router's address "
               "and password");
+    // Nothing is connecting: the panel over the browser and the status bar say it is not set up.
+    QLabel* panel = findNamed<QLabel>(w.get(), "Panel4");
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->text(), "Not set up.\nChoose File > Setup Wizard... to enter the router's "
+                             "address and password.");
+    EXPECT_EQ(findNamed<QLabel>(w.get(), "StatusPanel3")->text(), "Not set up");
     w->FormActivate();
     EXPECT_FALSE(timer4(w.get()).isEnabled());
     EXPECT_TRUE(browser.navigations.isEmpty());
@@ -188,6 +195,8 @@ TEST_F(SetupWiringTest, CancelOnAFirstRunStaysQuietButTheMenuStillOpensTheWizard
     menu->trigger();
     ASSERT_TRUE(ran);
     EXPECT_TRUE(findNamed<QLabel>(w.get(), "Label2")->text().isEmpty());
+    EXPECT_EQ(panel->text(), "Please wait. Connecting to the Home Hub....");
+    EXPECT_EQ(findNamed<QLabel>(w.get(), "StatusPanel3")->text(), "Connecting");
     EXPECT_TRUE(QFileInfo::exists(settingsPath()));
     ASSERT_EQ(browser.navigations.size(), 1);
 }
@@ -226,24 +235,84 @@ TEST_F(SetupWiringTest, AFailedSaveKeepsTheWizardOpenAndChangesNothing) {
     EXPECT_TRUE(findNamed<QLabel>(w.get(), "Label2")->text().isEmpty());
 }
 
-TEST_F(SetupWiringTest, PadlockLocksTheAddressAtEveryStart) {
+// The address locks once it works: at every start and after the wizard the padlock stays open
+// until a statistics page has been read from it. A user's own click on the padlock stands.
+TEST_F(SetupWiringTest, PadlockLocksTheAddressOnceItsStatisticsAreRead) {
     writeSettings("[LT-BT]\r\nAddress=127.0.0.1:8089\r\nPassword=\x9e\x9d\x9c\r\n");
     auto w = make();
     w->showPage(kTabConfigure);
     QLineEdit* address = mainAddress(w.get());
     QLabel* closed = findNamed<QLabel>(w.get(), "Image11");
     QLabel* open = findNamed<QLabel>(w.get(), "Image26");
-    EXPECT_FALSE(address->isEnabled());
+    const auto expectLocked = [&](bool locked, int line) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(address->isEnabled(), !locked);
+        EXPECT_EQ(closed->isVisible(), locked);
+        EXPECT_EQ(open->isVisible(), !locked);
+    };
+    // The next sample's statistics page.
+    const auto nextPage = [&] {
+        static_cast<FakeTimer&>(w->timer(1)).elapse();
+        browser.loadPage(fixturePage("helpdesk-adsl.html"));
+    };
+    // Not read yet: nothing says the address works.
+    expectLocked(false, __LINE__);
+    browser.loadPage(fixturePage("helpdesk-adsl.html"));
+    expectLocked(true, __LINE__);
+
+    // Unlocked by hand: later pages leave it so.
     QTest::mouseClick(closed, Qt::LeftButton);
-    EXPECT_TRUE(address->isEnabled());
-    EXPECT_TRUE(open->isVisible());
-    EXPECT_FALSE(closed->isVisible());
+    expectLocked(false, __LINE__);
+    nextPage();
+    expectLocked(false, __LINE__);
+    QTest::mouseClick(open, Qt::LeftButton);
+    expectLocked(true, __LINE__);
+
+    // The wizard gives an address never read: open until it is.
+    bool ran = false;
+    whenModal<SetupWizard>(
+        [](SetupWizard* wizard) {
+            fillAndFinish(wizard, QStringLiteral("127.0.0.1:8090"), QStringLiteral("abc"));
+        },
+        &ran);
+    findNamed<QAction>(w.get(), "mnuWizard")->trigger();
+    ASSERT_TRUE(ran);
+    expectLocked(false, __LINE__);
+    nextPage();
+    expectLocked(true, __LINE__);
     ASSERT_TRUE(w->FormCloseQuery());
 
     auto again = make();
     again->showPage(kTabConfigure);
-    EXPECT_FALSE(mainAddress(again.get())->isEnabled());
-    EXPECT_TRUE(findNamed<QLabel>(again.get(), "Image11")->isVisible());
+    EXPECT_TRUE(mainAddress(again.get())->isEnabled());
+    EXPECT_TRUE(findNamed<QLabel>(again.get(), "Image26")->isVisible());
+}
+
+// The padlock is reached with Tab and worked with the space bar, keeping the focus.
+TEST_F(SetupWiringTest, ThePadlockWorksFromTheKeyboard) {
+    writeSettings("[LT-BT]\r\nAddress=127.0.0.1:8089\r\nPassword=\x9e\x9d\x9c\r\n");
+    auto w = make();
+    w->showPage(kTabConfigure);
+    QApplication::setActiveWindow(w.get());
+    QLineEdit* address = mainAddress(w.get());
+    QLabel* closed = findNamed<QLabel>(w.get(), "Image11");
+    QLabel* open = findNamed<QLabel>(w.get(), "Image26");
+    address->setFocus();
+    ASSERT_TRUE(address->hasFocus());
+    QTest::keyClick(address, Qt::Key_Tab);
+    ASSERT_TRUE(open->hasFocus());
+    QTest::keyClick(open, Qt::Key_Space);
+    EXPECT_FALSE(address->isEnabled());
+    EXPECT_TRUE(closed->hasFocus());
+    QTest::keyClick(closed, Qt::Key_Return);
+    EXPECT_TRUE(address->isEnabled());
+    EXPECT_TRUE(open->hasFocus());
+    // Locked, the address box is passed over: the padlock is the first stop of the group.
+    QTest::keyClick(open, Qt::Key_Space);
+    findNamed<QCheckBox>(w.get(), "cbShowPlain")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_TRUE(closed->hasFocus()) << QApplication::focusWidget()->objectName().toStdString();
 }
 
 TEST_F(SetupWiringTest, ShowingThePasswordAsksForItFirst) {

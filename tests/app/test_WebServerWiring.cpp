@@ -298,6 +298,33 @@ TEST_F(WebServerWiring, TheBoxesTakeOnlyTheirKeysAndTheAddressIsChecked) {
     EXPECT_EQ(messages.informed, QStringList{"10.00.7 is not a valid IP address."});
 }
 
+// An empty address box is every address: a restart keeps it so (not the machine's own address),
+// the server answers on the loopback, and leaving the emptied box is no mistake.
+TEST_F(WebServerWiring, AnEmptyAddressStaysEveryAddressAcrossARestart) {
+    auto w = make("Web=1\r\nAddress=\r\nPort=" + QByteArray::number(port) + "\r\n");
+    auto* address = findNamed<QComboBox>(w.get(), "boxWebAddress");
+    EXPECT_EQ(address->currentText(), "");
+    EXPECT_EQ(httpRequest(port, "/metrics").status, 200);
+    EXPECT_TRUE(findNamed<QLabel>(w.get(), "Image3")->isVisibleTo(w.get()));
+    ASSERT_TRUE(w->SaveIni());
+    const QByteArray ini = readFile(home.filePath("lintrove5a.ini"));
+    EXPECT_TRUE(ini.mid(ini.indexOf("[WebServer]")).contains("\r\nAddress=\r\n")) << ini.data();
+
+    auto* box = findNamed<QCheckBox>(w.get(), "cbWeb");
+    box->click();
+    ASSERT_EQ(httpRequest(port, "/metrics").status, 0);
+    QApplication::setActiveWindow(w.get());
+    address->setCurrentText("127.0.0.1");
+    address->setFocus();
+    ASSERT_TRUE(address->hasFocus());
+    address->clearEditText();
+    QTest::sendKeyEvent(QTest::Press, address, Qt::Key_Tab, QStringLiteral("\t"), {});
+    EXPECT_FALSE(address->hasFocus());
+    box->click();
+    EXPECT_EQ(httpRequest(port, "/metrics").status, 200);
+    EXPECT_TRUE(messages.informed.isEmpty()) << messages.informed.join('\n').toStdString();
+}
+
 // Pause draws "?" into the window icon; the tooltip follows every page; the tray menu's close
 // runs the close sequence.
 TEST_F(WebServerWiring, PauseShowsTheQuestionMarkAndTheTrayMenuCloses) {

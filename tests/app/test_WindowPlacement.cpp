@@ -49,4 +49,27 @@ TEST(CloseQuestionPosition, TrayWindowAndFallback) {
     EXPECT_EQ(WindowPlacement::closeQuestionPosition(true, QRect(), QRect()), QPoint(200, 200));
 }
 
+// A window kept open beside the main window: right where there is room, else left, else over it.
+TEST(BesideTheMainWindow, RightThenLeftThenOver) {
+    const QSize drops(980, 600);
+    const QPoint over(40, 110);
+    const struct {
+        const char* what;
+        QRect main;
+        QRect available;
+        QPoint expected;
+    } cases[] = {
+        {"room on the right", QRect(0, 0, 850, 650), QRect(0, 0, 2560, 1440), QPoint(854, 0)},
+        {"room on the left", QRect(1500, 50, 850, 650), QRect(0, 0, 2560, 1440), QPoint(516, 50)},
+        {"right preferred", QRect(1000, 0, 500, 650), QRect(0, 0, 2560, 1440), QPoint(1504, 0)},
+        {"moved up to fit", QRect(0, 1000, 850, 400), QRect(0, 0, 2560, 1440), QPoint(854, 840)},
+        {"below a top panel", QRect(0, 0, 850, 650), QRect(0, 30, 2560, 1410), QPoint(854, 30)},
+        {"just fits", QRect(0, 0, 850, 650), QRect(0, 0, 1834, 1080), QPoint(854, 0)},
+        {"no room", QRect(0, 0, 850, 650), QRect(0, 0, 1833, 1080), over},
+        {"small screen", QRect(100, 100, 850, 650), QRect(0, 0, 1280, 800), over},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WindowPlacement::beside(c.main, drops, c.available, over), c.expected) << c.what;
+}
+
 } // namespace

@@ -22,13 +22,46 @@ bool differs(const QImage& a, const QImage& b, QRect r) {
     return false;
 }
 
+// The header shows the latest reading's values while it read the line; before the first one and
+// while the router is not read (a loss: a page of zeros, or none) it says "not read", never an
+// empty slot or the zeros.
 TEST(AddHeader, HeaderLineText) {
-    EXPECT_EQ(ImageHeader::headerLine({QStringLiteral("1000"), QStringLiteral("15000"), {}}, kNow),
-              QStringLiteral("Tue 02 Mar.               Upstream Rate: 1000 Kbps.   "
-                             "Downstream Rate: 15000 Kbps."));
-    EXPECT_EQ(ImageHeader::headerLine({}, kNow),
-              QStringLiteral("Tue 02 Mar.               Upstream Rate:  Kbps.   "
-                             "Downstream Rate:  Kbps."));
+    LineSample synced;
+    synced.DataRateUp = 1000;
+    synced.DataRateDown = 15000;
+    synced.NoiseMarginDown = 6;
+    synced.HasNoiseMargin = synced.HasDataRate = true;
+    synced.DataRateUpText = QStringLiteral("1000");
+    synced.DataRateDownText = QStringLiteral("15000");
+    synced.UptimeDisplay = QStringLiteral("1 day, 01:01:02");
+    LineSample noSync = synced;
+    noSync.DataRateUp = noSync.DataRateDown = 0;
+    noSync.DataRateUpText = noSync.DataRateDownText = QStringLiteral("0");
+    LineSample zeros; // what a page without the statistics leaves
+    zeros.setZeroSample();
+    LineReading notRead = LineReading::ofPage(kNow, zeros);
+    notRead.state = LineReading::State::NotRead;
+    const QString date = QStringLiteral("Tue 02 Mar.               ");
+    const struct {
+        const char* what;
+        std::optional<LineReading> latest;
+        QString line, uptime;
+    } cases[] = {
+        {"synced", LineReading::ofPage(kNow, synced),
+         date + "Upstream Rate: 1000 Kbps.   Downstream Rate: 15000 Kbps.",
+         "Uptime: 1 day, 01:01:02"},
+        {"no sync, as read", LineReading::ofPage(kNow, noSync),
+         date + "Upstream Rate: 0 Kbps.   Downstream Rate: 0 Kbps.", "Uptime: 1 day, 01:01:02"},
+        {"router not read", notRead, date + "Upstream Rate: not read.   Downstream Rate: not read.",
+         "Uptime: not read"},
+        {"no reading yet", std::nullopt,
+         date + "Upstream Rate: not read.   Downstream Rate: not read.", "Uptime: not read"},
+    };
+    for (const auto& c : cases) {
+        const ImageHeader::Texts texts = ImageHeader::textsOf(c.latest);
+        EXPECT_EQ(ImageHeader::headerLine(texts, kNow), c.line) << c.what;
+        EXPECT_EQ(ImageHeader::uptimeLine(texts), c.uptime) << c.what;
+    }
 }
 
 TEST(AddHeader, UptimeOnlyBeyondSixHundredPixels) {

@@ -28,9 +28,22 @@ TEST(CaptureFolder, EmptyTextIsNeverAFolder) {
     EXPECT_FALSE(CaptureFolder::exists(QString(), program.path()));
     EXPECT_TRUE(CaptureFolder::exists(QStringLiteral("Capture"), program.path()));
     EXPECT_FALSE(CaptureFolder::exists(QStringLiteral("Missing"), program.path()));
-    EXPECT_EQ(CaptureFolder::statusText(QString(), program.path()), QString());
-    EXPECT_EQ(CaptureFolder::statusText(QStringLiteral("Capture"), program.path()),
-              QStringLiteral("Capture folder:  [no files]"));
+}
+
+// The status field says what there is, or why there is none.
+TEST(CaptureFolder, StatusTextNamesAMissingFolder) {
+    QTemporaryDir program;
+    QDir(program.path()).mkdir(QStringLiteral("Capture"));
+    const QString p = program.path();
+    const std::pair<QString, QString> cases[] = {
+        {"Capture", "Capture folder:  [no files]"},
+        {"", "No capture folder chosen"},
+        {" ", "No capture folder chosen"},
+        {"Missing", "Capture folder not found: " + p + "/Missing"},
+        {p + "/gone/Capture", "Capture folder not found: " + p + "/gone/Capture"},
+    };
+    for (const auto& [text, status] : cases)
+        EXPECT_EQ(CaptureFolder::statusText(text, p), status) << text.toStdString();
 }
 
 TEST(CaptureFolder, TrailingSeparatorRemovedExceptFromRoot) {

@@ -45,7 +45,7 @@ TEST_F(FirstRun, WizardThenSamplingThenTheGraphsComeBackAfterARestart) {
         EXPECT_GE(sim.state()[QStringLiteral("logins")].toInt(), 1);
         EXPECT_TRUE(program->get("btnRun")["enabled"].toBool());
         EXPECT_EQ(program->get("Label2")["text"].toString(),
-                  QStringLiteral("!http://") + address +
+                  QStringLiteral("http://") + address +
                       QStringLiteral("/index.cgi?active_page=9143"));
 
         // Logging switched on by the user on the Configure tab.

@@ -142,6 +142,11 @@ TEST(GraphSetText, PointLabelWithAndWithoutTheDay) {
     EXPECT_EQ(GraphSet::PointLabel(t, false), QStringLiteral(" 04:03:05 "));
     EXPECT_EQ(GraphSet::PointLabel(t, true), QStringLiteral(" Tue 08 \r 04:03:05 "));
     EXPECT_EQ(GraphSet::WebLabel(t), QStringLiteral(" 04:03:05 "));
+    // The web label of a point read back from the data file, however its label came back.
+    for (const char* label :
+         {" 04:03:05 ", " Tue 08 \r 04:03:05 ", "Tue 08\r04:03:05 ", "04:03:05 "})
+        EXPECT_EQ(GraphSet::WebLabelOf(QString::fromLatin1(label)), QStringLiteral(" 04:03:05 "))
+            << label;
 }
 
 TEST_F(GraphSetTest, LabelSpacingFollowsTheDateStampOnTheVisibleCharts) {

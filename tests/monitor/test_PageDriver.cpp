@@ -256,13 +256,13 @@ TEST_F(PageDriverTest, FirstStatisticsPageStartsTheMonitorAndIsRead) {
     browser.loadPage(kStatsPage);
 
     EXPECT_EQ(events,
-              QStringList({"panel", "texts blank", "cursor", "btnRun", "label2 !" + kStatsUrl,
+              QStringList({"panel", "texts blank", "cursor", "btnRun", "label2 " + kStatsUrl,
                            "texts 6.2 dB 6.1 dB 1 day, 01:01:02", "ready 1"}));
     EXPECT_EQ(run.state(), MonitorState::Running);
     EXPECT_TRUE(driver.AutoStarted);
     EXPECT_TRUE(driver.StatsParsed);
     EXPECT_EQ(run.LastStatsPageUrl, kStatsUrl);
-    EXPECT_EQ(driver.Label2, "!" + kStatsUrl);
+    EXPECT_EQ(driver.Label2, kStatsUrl);
     EXPECT_DOUBLE_EQ(sample.NoiseMarginUp, 6.2);
     EXPECT_DOUBLE_EQ(sample.DataRateDown, 15623);
     EXPECT_EQ(sampleTimes.value(0), clock.now());
@@ -446,7 +446,7 @@ TEST_F(PageDriverTest, RouterDownAtStartIsTriedAgainUntilTheStatisticsPage) {
 
     browser.loadPage(kStatsPage);
     EXPECT_EQ(run.state(), MonitorState::Running);
-    EXPECT_EQ(driver.Label2, "!" + kStatsUrl);
+    EXPECT_EQ(driver.Label2, kStatsUrl);
 
     // Running: the sample timer reloads; an outage arms nothing and says since when.
     browser.clearCalls();
@@ -613,7 +613,7 @@ struct PlottingRig : Rig {
     SamplePipeline pipeline;
 };
 
-const QString kStatsLabel2 = "!" + kStatsUrl;
+const QString kStatsLabel2 = kStatsUrl;
 const QString kWrongPasswordPage = QStringLiteral("<p>Password incorrect</p>");
 const QString kHomePage = QStringLiteral("<p>Home</p>");
 

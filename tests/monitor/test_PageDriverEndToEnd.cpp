@@ -277,7 +277,7 @@ TEST_F(PageDriverEndToEnd, FirmwareThatMovedTheStatisticsIsFollowed) {
     const QJsonObject served = simState();
     EXPECT_EQ(counter(served, "statsPages"), statsPages);
     EXPECT_EQ(lastStatsSample.DataRateDown, served["dataRateDown"].toDouble());
-    EXPECT_EQ(driver.Label2, "!" + moved);
+    EXPECT_EQ(driver.Label2, moved);
 }
 
 } // namespace

@@ -413,6 +413,25 @@ TEST(DropMetrics, UnreadPeriodsAreNoKindOfDrop) {
     EXPECT_EQ(v, expected);
 }
 
+// Seconds print to the millisecond: a sum or product of milliseconds prints no binary noise.
+TEST(DropMetrics, SecondsPrintToTheMillisecond) {
+    const std::pair<double, const char*> cases[] = {
+        {150021 * 0.001, "150.021"}, // 150.02100000000002 as the shortest round trip
+        {0.1 + 0.2, "0.3"},          {95.5, "95.5"},   {0, "0"},
+        {12.3456, "12.346"},         {86400, "86400"},
+    };
+    for (const auto& [seconds, printed] : cases) {
+        DropsBoard::Content drops;
+        drops.downSecondsSinceStart = seconds;
+        std::string text;
+        DropMetrics::render(text, drops);
+        EXPECT_NE(text.find("\nlintrove_line_down_seconds_total " + std::string(printed) + "\n"),
+                  std::string::npos)
+            << printed << "\n"
+            << text;
+    }
+}
+
 TEST(MetricsSnapshot, UptimeTextToSeconds) {
     const std::pair<const char*, qint64> cases[] = {
         {"1 day, 01:01:02", 90062},

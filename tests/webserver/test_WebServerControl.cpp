@@ -164,33 +164,40 @@ TEST(WebServerControl, AWebFolderHoldingTheProgramFolderIsRefused) {
 }
 
 TEST(WebServerControl, AddressCheckOnLeavingTheBox) {
-    const std::pair<const char*, bool> cases[] = {
-        {"127.0.0.1", true},
-        {"10.0.0.1.9", true},
-        {"192.168.1.254", true},
-        {" 10.0.0.1 ", true},
-        {"0.0.0.0", true},
-        {"255.255.255.255", true},
-        {"10.0.0.1.x.y", true}, // beyond the fourth field nothing is read
-        {"192.168.1", false},
-        {"", false},
-        {"256.1.1.1", false},
-        {"1..1.1", false},
-        {"a.b.c.d", false},
-        {"1.2.3.-4", false},
-        {"1.2.3.99999999999999", false},
+    struct Case {
+        const char* text;
+        bool valid;
+        bool refused; // left with this text, the box says so
     };
-    for (const auto& [text, valid] : cases) {
-        EXPECT_EQ(WebServerControl::isValidAddress(QString::fromUtf8(text)), valid) << text;
+    const Case cases[] = {
+        {"127.0.0.1", true, false},
+        {"10.0.0.1.9", true, false},
+        {"192.168.1.254", true, false},
+        {" 10.0.0.1 ", true, false},
+        {"0.0.0.0", true, false},
+        {"255.255.255.255", true, false},
+        {"10.0.0.1.x.y", true, false}, // beyond the fourth field nothing is read
+        // No address is every address: nothing to refuse.
+        {"", false, false},
+        {"   ", false, false},
+        {"192.168.1", false, true},
+        {"256.1.1.1", false, true},
+        {"1..1.1", false, true},
+        {"a.b.c.d", false, true},
+        {"1.2.3.-4", false, true},
+        {"1.2.3.99999999999999", false, true},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(WebServerControl::isValidAddress(text), c.valid) << c.text;
         WebServer server;
         RecordingMessages messages;
         WebServerControl control(server, messages);
-        control.boxWebAddressExit(QString::fromUtf8(text));
-        if (valid)
-            EXPECT_TRUE(messages.informed.isEmpty()) << text;
+        control.boxWebAddressExit(text);
+        if (c.refused)
+            EXPECT_EQ(messages.informed, QStringList{text + " is not a valid IP address."});
         else
-            EXPECT_EQ(messages.informed,
-                      QStringList{QString::fromUtf8(text) + " is not a valid IP address."});
+            EXPECT_TRUE(messages.informed.isEmpty()) << c.text;
     }
 }
 
@@ -260,8 +267,11 @@ TEST(WebServerControl, AddressListIsTheMachinesIPv4ThenLoopback) {
         EXPECT_EQ(WebServerControl::startupAddress({"192.168.1.64", "127.0.0.1"},
                                                    QString::fromLatin1(loopback)),
                   QString::fromLatin1(loopback));
-    EXPECT_EQ(WebServerControl::startupAddress({"192.168.1.64", "127.0.0.1"}, QString()),
-              QStringLiteral("192.168.1.64"));
+    // Every address stays every address.
+    for (const char* everyAddress : {"", " "})
+        EXPECT_EQ(WebServerControl::startupAddress({"192.168.1.64", "127.0.0.1"},
+                                                   QString::fromLatin1(everyAddress)),
+                  QString::fromLatin1(everyAddress));
 }
 
 TEST(KeyFilter, TypedCharactersTheBoxesDoNotTakeAreDropped) {

@@ -46,11 +46,8 @@ CaptureBinder::CaptureBinder(WindowServices& services, Browser& browser, Control
     view.userGraphName = [this](int userGraph) {
         return (userGraph == 0 ? c_.advanced.boxUser1 : c_.advanced.boxUser2)->currentText();
     };
-    const auto headerTexts = [this, &session] {
-        const LineSample& sample = session.sample();
-        return ImageHeader::Texts{sample.DataRateUpText, sample.DataRateDownText,
-                                  c_.toolBar.Label25->text()};
-    };
+    // What the latest reading read; during a loss the router's page gives none.
+    const auto headerTexts = [&session] { return ImageHeader::textsOf(session.lastReading()); };
     view.headerTexts = headerTexts;
     view.highlightGraphsGroup = [this] { FormParts::highlight(c_.configure.GroupGraphs); };
     view.setCaptureStatus = [this](const QString& text) { c_.captureStatus.setText(text); };
@@ -140,9 +137,7 @@ void CaptureBinder::bindBrowserMenu(Browser& browser) {
                                              std::move(hooks), &services_.window);
     browserMenu_ = new BrowserContextMenu(
         browser,
-        [this, &session] {
-            return c_.homeHub.Label2->text() == QStringLiteral("!") + session.run().StatsPageUrl;
-        },
+        [this, &session] { return c_.homeHub.Label2->text() == session.run().StatsPageUrl; },
         [this] { statsPagePicture_->mnuSaveImageClick(); }, &services_.window);
     connect(c_.menus.mnuCopyWeb1, &QAction::triggered, browserMenu_,
             &BrowserContextMenu::mnuWebCopyClick);
@@ -157,6 +152,8 @@ void CaptureBinder::edCaptureChange() {
         w->setEnabled(exists);
     for (QAction* a : {c_.menus.mnuCaptureVisible, c_.menus.mnuCaptureAll, c_.menus.mnuViewImages})
         a->setEnabled(exists);
+    // The status field says why they are greyed.
+    updateCaptureStatus();
 }
 
 void CaptureBinder::updateCaptureStatus() {

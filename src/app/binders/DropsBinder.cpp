@@ -1,6 +1,7 @@
 #include "app/binders/DropsBinder.h"
 
 #include "app/binders/WindowServices.h"
+#include "app/desktop/WindowPlacement.h"
 #include "app/dialogs/LineDropsWindow.h"
 #include "app/dialogs/WindowMessages.h"
 #include "app/tabs/AdvancedTab.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QScreen>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -67,7 +69,14 @@ void DropsBinder::openWindow() {
     const DropRecord& record = services_.session.loadedDrops();
     if (!window_) {
         window_ = new LineDropsWindow(&services_.window);
-        window_->move(services_.window.frameGeometry().topLeft() + QPoint(40, 110));
+        // Beside the main window where the screen has room, so that a double-clicked drop's
+        // graphs are seen next to the table.
+        const QRect main = services_.window.frameGeometry();
+        const QScreen* screen = services_.window.screen();
+        const QPoint over = main.topLeft() + QPoint(40, 110);
+        window_->move(screen ? WindowPlacement::beside(main, window_->frameGeometry().size(),
+                                                       screen->availableGeometry(), over)
+                             : over);
         window_->setDownSince(record.downSince());
         window_->setEvents(&record.events(), now);
         connect(window_, &LineDropsWindow::exportReportRequested, this,
@@ -79,6 +88,8 @@ void DropsBinder::openWindow() {
         window_->setDownSince(record.downSince());
         window_->refresh(now);
     }
+    // A minimised window comes back as it was (maximised or not) and to the front.
+    window_->setWindowState((window_->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     window_->show();
     window_->raise();
     window_->activateWindow();
@@ -130,6 +141,10 @@ void DropsBinder::showDrop(const DropEvent& e) {
         status +=
             (status.isEmpty() ? QString() : QStringLiteral(" ")) +
             QStringLiteral("Its images are no longer in %1.").arg(QDir::toNativeSeparators(folder));
+    } else {
+        // Said even when the graphs show it: the main window may be behind this one.
+        status += (status.isEmpty() ? QString() : QStringLiteral(" ")) +
+                  QStringLiteral("No images were captured during this drop.");
     }
     window_->setStatusText(status);
 }

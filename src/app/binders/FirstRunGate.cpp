@@ -31,6 +31,10 @@ void FirstRunGate::wizardCancelled() {
         return;
     quiet_ = true;
     hooks_.setStatusLine(notFinishedText());
+    if (!hooks_.settingsFileExists() && hooks_.showNotSetUp) {
+        notSetUpShown_ = true;
+        hooks_.showNotSetUp(true);
+    }
 }
 
 void FirstRunGate::wizardFinished() {
@@ -38,4 +42,7 @@ void FirstRunGate::wizardFinished() {
     if (quiet_)
         hooks_.setStatusLine(QString());
     quiet_ = false;
+    if (notSetUpShown_ && hooks_.showNotSetUp)
+        hooks_.showNotSetUp(false);
+    notSetUpShown_ = false;
 }

@@ -1,5 +1,6 @@
 #include "app/binders/SetupBinder.h"
 
+#include "app/MonitorSession.h"
 #include "app/binders/FirstRunGate.h"
 #include "app/binders/WindowServices.h"
 #include "app/dialogs/SetupWizard.h"
@@ -7,6 +8,8 @@
 #include "app/tabs/ConfigureTab.h"
 #include "app/tabs/RouterAccessLock.h"
 #include "core/ProgramPaths.h"
+#include "monitor/PageDriver.h"
+#include "monitor/RouterState.h"
 #include "storage/Settings.h"
 
 #include <QAction>
@@ -32,6 +35,9 @@ SetupBinder::SetupBinder(WindowServices& services, Controls controls,
                                        services_.messages, {}, &services_.window);
     // Locking the box takes its text as leaving it does: a refused one gives way to the old.
     connect(accessLock_, &RouterAccessLock::aboutToLock, &tab, &ConfigureTab::edAddressExit);
+    // The address locks once it works.
+    connect(&services_.session.driver(), &PageDriver::statsPageRead, accessLock_,
+            [this] { accessLock_->statisticsPageRead(); });
 
     FirstRunGate::Hooks hooks;
     hooks.settingsFileExists = [this] { return settingsFileExists(); };
@@ -39,6 +45,10 @@ SetupBinder::SetupBinder(WindowServices& services, Controls controls,
     hooks.wizardShowing = [this] { return wizard_->isVisible(); };
     hooks.openWizard = [this] { mnuWizardClick(); };
     hooks.setStatusLine = [this](const QString& text) { c_.statusLine.setText(text); };
+    hooks.showNotSetUp = [this, connecting = c_.connectingPanel.text()](bool notSetUp) {
+        c_.connectingPanel.setText(notSetUp ? FirstRunGate::notSetUpPanelText() : connecting);
+        services_.session.driver().routerState().setNotSetUp(notSetUp);
+    };
     firstRunGate_ = std::make_unique<FirstRunGate>(*Timer4, std::move(hooks));
     connect(wizard_, &SetupWizard::cancelled, this, [this] { firstRunGate_->wizardCancelled(); });
 
@@ -74,6 +84,8 @@ bool SetupBinder::wizardFinish(const QString& address, const QString& password, 
         return false;
     c_.configure.setRouterAddress(address);
     c_.configure.edPassword1->setText(password);
+    // Perhaps a new address: it locks once a page has been read from it.
+    accessLock_->awaitFirstRead();
     firstRunGate_->wizardFinished();
     showStep_();
     return true;

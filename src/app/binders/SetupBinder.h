@@ -18,7 +18,8 @@ class SetupBinder : public QObject {
 public:
     struct Controls {
         ConfigureTab& configure;
-        QLabel& statusLine; // under the browser
+        QLabel& statusLine;      // under the browser
+        QLabel& connectingPanel; // over the browser until the first page
         QAction& mnuWizard;
     };
 

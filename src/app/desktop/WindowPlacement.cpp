@@ -39,4 +39,15 @@ QPoint centredOn(QRect mainWindow, QSize dialog) {
                   mainWindow.top() + mainWindow.height() / 2 - dialog.height() / 2);
 }
 
+QPoint beside(QRect mainWindow, QSize window, QRect available, QPoint fallback) {
+    constexpr int gap = 4;
+    const int top = std::max(available.top(),
+                             std::min(mainWindow.top(), available.bottom() + 1 - window.height()));
+    if (mainWindow.right() + 1 + gap + window.width() <= available.right() + 1)
+        return {mainWindow.right() + 1 + gap, top};
+    if (mainWindow.left() - gap - window.width() >= available.left())
+        return {mainWindow.left() - gap - window.width(), top};
+    return fallback;
+}
+
 } // namespace WindowPlacement

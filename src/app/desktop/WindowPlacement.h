@@ -22,4 +22,9 @@ QPoint closeQuestionPosition(bool inTray, QRect screen, QRect window);
 // Top-left corner of a dialog centred on the main window, halves rounded toward zero.
 QPoint centredOn(QRect mainWindow, QSize dialog);
 
+// Top-left corner of a window kept open beside the main window (both frames): right of it where
+// the screen's available area has room, else left of it, level with its top (moved up as far as
+// needed to fit); over it at `fallback` where neither side has room.
+QPoint beside(QRect mainWindow, QSize window, QRect available, QPoint fallback);
+
 } // namespace WindowPlacement

@@ -40,12 +40,12 @@ AboutBox::AboutBox(std::function<void()> openHelp, QWidget* parent)
     palette.setColor(QPalette::Window, QColor(236, 242, 250));
     panel->setPalette(palette);
 
-    auto* label1 = label("Label1", QStringLiteral("Lintrove5A"), 29, true, panel);
+    auto* label1 = label("Label1", QStringLiteral("Lintrove 5A"), 29, true, panel);
     label1->setStyleSheet(QStringLiteral("color: blue"));
     auto* label2 = label("Label2", versionText(), 12, false, panel);
     auto* label4 = label("Label4", QStringLiteral("Line monitoring tool for the BT HomeHub 5A"), 13,
                          true, panel);
-    Label3 = label("Label3", QStringLiteral("Lintrove5A help and home page"), 12, false, panel);
+    Label3 = label("Label3", QStringLiteral("Lintrove 5A help and home page"), 12, false, panel);
     Label3->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline"));
     Label3->setCursor(Qt::PointingHandCursor);
     Label3->installEventFilter(this);

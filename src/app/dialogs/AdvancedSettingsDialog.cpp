@@ -81,7 +81,7 @@ AdvancedSettingsDialog::AdvancedSettingsDialog(Settings& settings, const Clock& 
         edTypeAUrl = named(new QLineEdit(this), "edTypeAUrl");
         Label3 = named(new QLabel(QStringLiteral("If the url to the Stats page changes, the new "
                                                  "url can be entered in this box.  Enter the new "
-                                                 "url then close Lintrove5A and re-start."),
+                                                 "url then close Lintrove 5A and re-start."),
                                   this),
                        "Label3");
         Label3->setWordWrap(true);

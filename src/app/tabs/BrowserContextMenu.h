@@ -14,7 +14,7 @@ class QWidget;
 class BrowserContextMenu : public QObject {
     Q_OBJECT
 public:
-    // isStatsPage: the browser shows the recognised statistics page (Label2 is "!" +
+    // isStatsPage: the browser shows the recognised statistics page (Label2 is its
     // StatsPageUrl); saveImage: "Save ADSL Line Stats Image As...".
     BrowserContextMenu(Browser& browser, std::function<bool()> isStatsPage,
                        std::function<void()> saveImage, QWidget* menuParent = nullptr);

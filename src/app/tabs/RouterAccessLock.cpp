@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -24,38 +25,73 @@ RouterAccessLock::RouterAccessLock(const Controls& controls, UserMessages& messa
             return answer;
         };
     }
-    c_.Image11->installEventFilter(this);
-    c_.Image26->installEventFilter(this);
-    c_.Image11->setCursor(Qt::PointingHandCursor);
-    c_.Image26->setCursor(Qt::PointingHandCursor);
+    for (QLabel* padlock : {c_.Image11, c_.Image26}) {
+        padlock->installEventFilter(this);
+        padlock->setCursor(Qt::PointingHandCursor);
+        padlock->setFocusPolicy(Qt::StrongFocus);
+        padlock->setAccessibleName(padlock->toolTip());
+        // A picture draws no focus frame of its own.
+        padlock->setStyleSheet(
+            QStringLiteral("QLabel:focus { border: 1px dotted palette(text); }"));
+    }
     connect(c_.cbShowPlain, &QCheckBox::toggled, this, &RouterAccessLock::cbShowPlainClick);
-    // The lock is not saved: every start begins locked.
-    setLocked(true);
+    // The lock is not saved: every start waits for the address to work before locking it.
+    setLocked(false);
     setMasked(!c_.cbShowPlain->isChecked());
 }
 
 bool RouterAccessLock::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        if (watched == c_.Image11 && c_.Image11->isVisible()) {
-            Image11Click();
-            return true;
-        }
-        if (watched == c_.Image26 && c_.Image26->isVisible()) {
-            Image26Click();
-            return true;
-        }
+    QLabel* padlock = watched == c_.Image11   ? c_.Image11
+                      : watched == c_.Image26 ? c_.Image26
+                                              : nullptr;
+    if (!padlock || !padlock->isVisible())
+        return QObject::eventFilter(watched, event);
+    bool pressed = false;
+    if (event->type() == QEvent::MouseButtonRelease)
+        pressed = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        pressed = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
     }
-    return QObject::eventFilter(watched, event);
+    if (!pressed)
+        return QObject::eventFilter(watched, event);
+    activate(padlock);
+    return true;
+}
+
+void RouterAccessLock::activate(QLabel* padlock) {
+    const bool hadFocus = padlock->hasFocus();
+    if (padlock == c_.Image11)
+        Image11Click();
+    else
+        Image26Click();
+    // The other padlock takes the place, and the focus with it.
+    if (hadFocus)
+        (padlock == c_.Image11 ? c_.Image26 : c_.Image11)->setFocus(Qt::OtherFocusReason);
 }
 
 void RouterAccessLock::Image11Click() {
+    awaitingRead_ = false; // the user's own choice stands
     setLocked(false);
 }
 
 void RouterAccessLock::Image26Click() {
+    awaitingRead_ = false;
     Q_EMIT aboutToLock();
     setLocked(true);
+}
+
+void RouterAccessLock::statisticsPageRead() {
+    // A box that merely holds the focus is no edit in progress.
+    const bool typing = c_.edAddress->hasFocus() && c_.edAddress->isModified();
+    if (!awaitingRead_ || typing)
+        return;
+    Image26Click();
+}
+
+void RouterAccessLock::awaitFirstRead() {
+    setLocked(false);
+    awaitingRead_ = true;
 }
 
 bool RouterAccessLock::locked() const {

@@ -1,6 +1,7 @@
 #pragma once
-// The "Router Access" group's guards: the padlock that locks the router address box and the
-// password question asked before the stored password is shown in plain text.
+// The "Router Access" group's guards: the padlock that locks the router address box once the
+// address has been seen to work, and the password question asked before the stored password is
+// shown in plain text.
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -28,13 +29,22 @@ public:
     using Question =
         std::function<std::optional<QString>(const QString& caption, const QString& prompt)>;
 
-    // Starts locked. Without a question, an input box over the window asks.
+    // Starts open, waiting for the address to work (statisticsPageRead). Without a question, an
+    // input box over the window asks. The padlock is reached with Tab and works with the space
+    // bar or Enter as with a click.
     RouterAccessLock(const Controls& controls, UserMessages& messages, Question question = {},
                      QObject* parent = nullptr);
 
     void Image11Click(); // unlock
     void Image26Click(); // lock
     bool locked() const;
+    // A statistics page was read from the address: the first since the start or since
+    // awaitFirstRead locks the box, unless the user has worked the padlock meanwhile or is editing
+    // the box (then the next page does it).
+    void statisticsPageRead();
+    // A new address that has not been read yet (the setup wizard's): the box opens and waits for
+    // it to work.
+    void awaitFirstRead();
     void cbShowPlainClick();
 
 Q_SIGNALS:
@@ -47,8 +57,10 @@ protected:
 private:
     void setLocked(bool locked);
     void setMasked(bool masked);
+    void activate(QLabel* padlock);
 
     Controls c_;
     UserMessages& messages_;
     Question question_;
+    bool awaitingRead_ = true; // the next statistics page locks the box
 };
