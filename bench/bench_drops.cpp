@@ -2,14 +2,19 @@
 // one sample every 10 seconds, 259,200 lines, with a hundred drops in it) against a bare read and
 // parse of the same file; reading a month's record at start and what each sample asks of it
 // (the summary and the live page's JSON), for a realistic month (180 drops) and a dense one (an
-// event at every sample, 259,000); and the HTML report of 100 drops with four graph images each.
+// event at every sample, 259,000); its daily trim; what /status.json and /metrics make of it per
+// request; and the HTML report of 100 drops with four graph images each.
 #include "MonthOfEvents.h"
 #include "MonthOfSamples.h"
+#include "core/UserMessages.h"
 #include "drops/DropHistory.h"
 #include "drops/DropJson.h"
+#include "drops/DropRecord.h"
 #include "drops/DropRecordFile.h"
 #include "drops/DropReport.h"
 #include "drops/DropStore.h"
+#include "webserver/DropMetrics.h"
+#include "webserver/StatusJson.h"
 
 #include <QDir>
 #include <QFile>
@@ -165,6 +170,43 @@ void BM_DropRecordDailyTrim(benchmark::State& state) {
     state.counters["events_kept"] = double(store.count());
 }
 BENCHMARK(BM_DropRecordDailyTrim)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+class NoMessages : public UserMessages {
+public:
+    void inform(const QString&) override {}
+    void error(const QString&) override {}
+};
+
+// What a request for /status.json or /metrics makes of the record, per request, after the
+// record published the sample's board: 10 events against the dense month's 259,000.
+// Argument: the number of events (10 or 259000).
+void BM_StatusJsonAndDropMetrics(benchmark::State& state) {
+    QTemporaryDir dir;
+    std::vector<DropEvent> events = bench::monthOfEvents(true, QDateTime::currentDateTime());
+    if (state.range(0) < qint64(events.size()))
+        events.erase(events.begin(), events.end() - qsizetype(state.range(0)));
+    if (!DropRecordFile::Create(DropRecordFile::PathIn(dir.path()), events))
+        state.SkipWithError("the record could not be written");
+    NoMessages messages;
+    DropRecord record(messages);
+    record.setFolder(dir.path());
+    record.setIntervalSeconds(10);
+    record.ensureStarted();
+    record.publish(QDateTime::currentDateTime());
+    const std::shared_ptr<const DropsBoard::Content> content = record.board().content();
+    size_t bytes = 0;
+    for (auto _ : state) {
+        std::string status = StatusJson::render(nullptr, content.get());
+        std::string metrics;
+        DropMetrics::render(metrics, *content);
+        bytes = status.size() + metrics.size();
+        benchmark::DoNotOptimize(status);
+        benchmark::DoNotOptimize(metrics);
+    }
+    state.counters["events"] = double(record.eventCount());
+    state.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_StatusJsonAndDropMetrics)->Arg(10)->Arg(259000)->Unit(benchmark::kMicrosecond);
 
 void BM_DropReport100DropsWithImages(benchmark::State& state) {
     QTemporaryDir dir;

@@ -51,7 +51,8 @@ TEST_F(CaptureFixture, AutomaticCapturesReportAFailureOnceUntilOneSucceeds) {
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(capture.CaptureAllGraphs(GraphCapture::Trigger::Automatic), 0);
     EXPECT_EQ(messages.informed, QStringList{GraphCapture::missingFolderMessage(settings.Capture)});
-    EXPECT_EQ(status, QString());
+    // The status field says why nothing was captured.
+    EXPECT_EQ(status, "Capture folder not found: " + QDir::toNativeSeparators(settings.Capture));
 
     // Once the folder is back a capture succeeds, and the next failure is reported again.
     ASSERT_TRUE(QDir().mkdir(settings.Capture));
