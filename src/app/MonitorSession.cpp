@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
+#include <malloc.h>
 #include <optional>
 
 namespace {
@@ -167,6 +168,13 @@ void MonitorSession::RestoreDataFile() {
     drops_->setIntervalSeconds(settings_.Sample);
     drops_->startFrom(history, QFileInfo(path).lastModified());
     settings_.DropDamageTold = drops_->damageTold();
+    // The live page and /drops.csv show the record from the start, not from the first reading,
+    // which a router that does not answer may never give.
+    drops_->publish(clock_.now());
+    history = {};
+    // The history's lines and the record's scan were held only for the start: their freed
+    // memory goes back to the system instead of staying with the process for weeks.
+    malloc_trim(0);
 }
 
 // Every consumer gets the reading as a value, in this one order: the pipeline (graphs, captures,

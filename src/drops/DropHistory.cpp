@@ -118,7 +118,9 @@ DropHistory::Result DropHistory::finish(const QDateTime& lastWrite, int interval
         p.rateUp = l.rateUp;
         p.rateDown = l.rateDown;
         for (DropEvent& e : detector.feed(p))
-            result.events.push_back(std::move(e));
+            // The day before the moment is gone through for the detector's sake only.
+            if (e.before.time.toMSecsSinceEpoch() >= fromMs)
+                result.events.push_back(std::move(e));
     }
     result.state = detector.state();
     result.state.fromHistory = true;

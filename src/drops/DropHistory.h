@@ -26,9 +26,9 @@ public:
         qint64 lastLineMs = 0;         // the time of the last line, ms since the epoch; 0: none
     };
     // lastWrite: when the last line was written (the file's modification time). Events that
-    // start before fromMs are of no interest (the record has them): the lines are gone through
-    // from the day of the last line with sync at or before it, so that a record already up to
-    // date costs little more than finding that line.
+    // start before fromMs are of no interest (the record has them) and are left out: the lines
+    // are gone through from the day of the last line with sync at or before it, so that a
+    // record already up to date costs little more than finding that line.
     Result finish(const QDateTime& lastWrite, int intervalSeconds,
                   qint64 fromMs = std::numeric_limits<qint64>::min()) const;
 

@@ -148,6 +148,14 @@ TEST_F(MonitorSessionDrops, ADropInTheGraphDataFileEndsAfterTheRestart) {
     session->RestoreDataFile();
     EXPECT_TRUE(session->drops().inDrop());
     EXPECT_TRUE(record().events.empty());
+    // The web pages show the record as it is from the start, before any reading (a router that
+    // does not answer gives none): the summary, and the record file with its header.
+    const auto board = session->drops().board().content();
+    EXPECT_NE(board->summaryJson, "null");
+    ASSERT_TRUE(board->csvFile);
+    QByteArray served;
+    ASSERT_TRUE(board->csvFile->read(0, board->csvFile->size(), served));
+    EXPECT_TRUE(served.startsWith(DropRecordFile::Header())) << served.toStdString();
     session->run().btnRunClick();
     sample(true);
     const DropRecordFile::Contents c = record();

@@ -105,14 +105,7 @@ TEST(DropHistory, FinishingFromAMomentGivesTheWholeRunsEventsFromThere) {
         for (const DropEvent& e : whole.events)
             if (e.before.time >= from)
                 expected.push_back(e);
-        std::vector<DropEvent> got;
-        for (const DropEvent& e : part.events)
-            if (e.before.time >= from)
-                got.push_back(e);
-        EXPECT_EQ(got, expected) << from.toString(Qt::ISODate).toStdString();
-        // Only a day's lines before the moment, at most, are gone through again.
-        EXPECT_LE(part.events.size(), expected.size() + 16)
-            << from.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(part.events, expected) << from.toString(Qt::ISODate).toStdString();
         EXPECT_EQ(part.state.lastGood->ms, whole.state.lastGood->ms);
         EXPECT_EQ(part.state.noSync, whole.state.noSync);
         EXPECT_EQ(part.lastLineMs, whole.lastLineMs);
