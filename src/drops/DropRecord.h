@@ -1,6 +1,6 @@
 #pragma once
 // The live drop record: detects the events in the plotted readings, appends each ended one to
-// the record file beside the data-restore file, keeps the events in memory for the statistics,
+// the record file beside the data-restore file, holds the events as a compact index of the file,
 // fills a missing record from the data-restore file's history and adds the history's events that
 // are newer than the record's, finishes a drop that was in progress when the program last ended
 // (unless the record knows of something newer), trims the file, and publishes the board the web

@@ -371,16 +371,25 @@ int WebServer::handle(MHD_Connection* connection, const char* url, const char* m
     return serveFile(connection, url);
 }
 
-int WebServer::serveGenerated(MHD_Connection* connection, std::string body, const char* type) {
-    MHD_Response* r =
-        MHD_create_response_from_buffer(body.size(), body.data(), MHD_RESPMEM_MUST_COPY);
-    if (!r)
-        return MHD_NO;
+namespace {
+
+// A page made for this request: never cached, sent once, then let go.
+int queueMadeOnce(MHD_Connection* connection, MHD_Response* r, const char* type) {
     MHD_add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE, type);
     MHD_add_response_header(r, MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
     const MHD_Result result = MHD_queue_response(connection, MHD_HTTP_OK, r);
     MHD_destroy_response(r);
     return result;
+}
+
+} // namespace
+
+int WebServer::serveGenerated(MHD_Connection* connection, std::string body, const char* type) {
+    MHD_Response* r =
+        MHD_create_response_from_buffer(body.size(), body.data(), MHD_RESPMEM_MUST_COPY);
+    if (!r)
+        return MHD_NO;
+    return queueMadeOnce(connection, r, type);
 }
 
 int WebServer::serveKept(MHD_Connection* connection,
@@ -425,11 +434,7 @@ int WebServer::serveDropsCsv(MHD_Connection* connection, const DropsBoard::Conte
         ::close(fd);
         return MHD_NO;
     }
-    MHD_add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE, kType);
-    MHD_add_response_header(r, MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
-    const MHD_Result result = MHD_queue_response(connection, MHD_HTTP_OK, r);
-    MHD_destroy_response(r);
-    return result;
+    return queueMadeOnce(connection, r, kType);
 }
 
 int WebServer::serveFile(MHD_Connection* connection, const char* url, bool livePageIfMissing,
