@@ -94,12 +94,17 @@ wait_rows() { # log rows timeout-seconds: until the log has that many data rows
     done
 }
 
+# The daily trim is set half a day away: it is timed apart (bench_drops), not by chance inside a
+# start; and it keeps the whole history given, longer than the default 30 days too.
+DAYS=${COST_DAYS:-30}
+TRIM=("TrimDataFileTime=$(date -d '+12 hours' +%H:%M:%S)" "TrimDataFileDays=$((DAYS > 30 ? DAYS + 1 : 30))")
+
 # The record the month made: a first start fills it from the history, then it is kept for
 # every run.
 HOME_DIR=$WORK/fill
 LOG=$HOME_DIR/log.txt
 write_settings "$HOME_DIR" "$PASSWORD" Sample=10 PointsperPage=480 Prompt=0 \
-    "Page=${COST_PAGE:-0}" '[Log]' cbLog=1 "LogFile=$LOG"
+    "Page=${COST_PAGE:-0}" "${TRIM[@]}" '[Log]' cbLog=1 "LogFile=$LOG"
 cp "$WORK/month.txt" "$HOME_DIR/Lintrove5A.txt"
 START=$(now_ms)
 start_app "$APP" "$HOME_DIR"
@@ -119,11 +124,8 @@ FAILED=0
 for run in $(seq "$RUNS"); do
     HOME_DIR=$WORK/home$run
     LOG=$HOME_DIR/log.txt
-    # The daily trim is set half a day away: it is timed apart (bench_drops), not by chance
-    # inside the start.
     write_settings "$HOME_DIR" "$PASSWORD" Sample=10 PointsperPage=480 Prompt=0 \
-        "Page=${COST_PAGE:-0}" "TrimDataFileTime=$(date -d '+12 hours' +%H:%M:%S)" \
-        '[Log]' cbLog=1 "LogFile=$LOG"
+        "Page=${COST_PAGE:-0}" "${TRIM[@]}" '[Log]' cbLog=1 "LogFile=$LOG"
     cp "$WORK/month.txt" "$HOME_DIR/Lintrove5A.txt"
     cp "$RECORD" "$HOME_DIR/Lintrove5A-drops.csv"
     sync
