@@ -20,15 +20,7 @@
 namespace {
 
 LineSample sample(double nmDown, double rateDown) {
-    LineSample s;
-    s.NoiseMarginUp = 6.3;
-    s.NoiseMarginDown = nmDown;
-    s.HasNoiseMargin = true;
-    s.DataRateUp = 1100;
-    s.DataRateDown = rateDown;
-    s.HasDataRate = true;
-    s.UptimeDisplay = QStringLiteral("3 days, 04:05:06");
-    return s;
+    return statsSample(nmDown, rateDown, QStringLiteral("3 days, 04:05:06"));
 }
 
 LineReading readingOf(const LineSample& s, const QDateTime& t) {
