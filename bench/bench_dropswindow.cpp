@@ -2,7 +2,7 @@
 // on a record file of 259,000 events (a month with an event at every 10 s sample), read as the
 // program reads its record. Target: under 100 ms for both.
 #include "MonthOfEvents.h"
-#include "app/dialogs/LineDropsWindow.h"
+#include "app/drops/LineDropsWindow.h"
 #include "drops/DropEventList.h"
 #include "drops/DropStore.h"
 

@@ -1,10 +1,12 @@
 // Program entry: the application, the main window, and a clean end on SIGTERM, SIGINT and the
 // desktop session's end.
 #include "app/CommandLine.h"
-#include "app/MainWindow.h"
 #include "app/QuietLogging.h"
 #include "app/TerminationSignals.h"
-#include "app/dialogs/MessageBoxes.h"
+#include "app/common/MessageBoxes.h"
+#include "app/notify/DesktopNotifier.h"
+#include "app/tray/TrayIcon.h"
+#include "app/window/MainWindow.h"
 #include "core/Clock.h"
 #include "core/DefaultGateway.h"
 #include "core/DesktopShell.h"
@@ -113,6 +115,8 @@ int main(int argc, char** argv) {
     Restarter restarter(launcher, InstanceLauncher::sameProgram(programFolder), *restartRetry);
     int result = 0;
     {
+        // Made once the window is, since its fallback is the window's tray icon; gone before it.
+        std::unique_ptr<DesktopNotifier> notifier;
         MainWindow window(
             {programFolder,
              browser,
@@ -123,7 +127,22 @@ int main(int argc, char** argv) {
              {},
              &restarter,
              [timer](int ms) { return timer(ms, false, true); },
-             ProgramPaths::installedHelpFile()});
+             ProgramPaths::installedHelpFile(),
+             [&notifier](const Notice& notice) {
+                 if (notifier)
+                     notifier->send(notice);
+             }});
+        notifier = std::make_unique<DesktopNotifier>(
+            QDBusConnection::sessionBus(), [&window](const Notice& notice) {
+                // Without a notification service the tray icon's balloon says it, while shown.
+                static bool toldNoService = false;
+                if (!window.trayIcon().showMessage(notice.title, notice.body) && !toldNoService) {
+                    toldNoService = true;
+                    std::fprintf(stderr,
+                                 "lintrove5a: no desktop notification service; \"%s\" not shown\n",
+                                 qPrintable(notice.title));
+                }
+            });
         messages.setParent(&window);
         // Nobody is there to answer a question when the system asks the program to stop. A
         // signal that arrives while the window is still being set up (the browser engine runs
@@ -196,6 +215,7 @@ int main(int argc, char** argv) {
                 });
         }
         result = app.exec();
+        notifier.reset(); // an answer still on its way finds no window to fall back on
         messages.setParent(nullptr);
     }
     // The window is gone and with it the data file, the log and the web server's port: only now

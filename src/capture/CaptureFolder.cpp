@@ -16,12 +16,6 @@ bool CaptureFolder::exists(const QString& text, const QString& programFolder) {
     return !folder.isEmpty() && QFileInfo(folder).isDir();
 }
 
-QString CaptureFolder::withoutTrailingSeparator(const QString& text) {
-    if (text.size() > 1 && text.endsWith(QLatin1Char('/')))
-        return text.chopped(1);
-    return text;
-}
-
 QString CaptureFolder::GetFolder(DesktopShell& shell, QWidget* parent, const QString& current,
                                  const QString& programFolder) {
     const QString start = resolve(current, programFolder);

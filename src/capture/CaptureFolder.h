@@ -13,8 +13,6 @@ public:
     static QString resolve(const QString& text, const QString& programFolder);
     // Whether the text names an existing folder.
     static bool exists(const QString& text, const QString& programFolder);
-    // The text without a trailing separator; "/" keeps its only one.
-    static QString withoutTrailingSeparator(const QString& text);
     // The folder chooser titled "Select folder", starting at the current text; the chosen
     // folder, or the current text unchanged when the user cancels.
     static QString GetFolder(DesktopShell& shell, QWidget* parent, const QString& current,

@@ -69,4 +69,10 @@ QString helpFile() {
     return helpFile(programFolder());
 }
 
+QString withoutTrailingSeparator(QString folder) {
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    return folder;
+}
+
 } // namespace ProgramPaths

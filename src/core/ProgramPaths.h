@@ -11,6 +11,9 @@ QString inFolder(const QString& name); // <program folder>/<name>
 // A folder as the user typed it (capture folder, web folder): a relative text lies beside the
 // program, never in the working folder; an empty text stays empty (it is never a folder).
 QString resolveFolder(const QString& text, const QString& programFolder);
+// A folder without the separators at its end ("/a/b//" is "/a/b"), the root staying "/": the
+// program appends its own separator to every folder it keeps.
+QString withoutTrailingSeparator(QString folder);
 // The same files in a given program folder (tests and the demo use folders of their own).
 QString settingsFile(const QString& folder);
 QString helpFile(const QString& folder);

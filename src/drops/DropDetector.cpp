@@ -26,6 +26,20 @@ qint64 seconds(qint64 ms) {
 
 } // namespace
 
+std::optional<DropEvent> DropDetector::openDrop() const {
+    if (!state_.inDrop())
+        return std::nullopt;
+    DropEvent e;
+    e.kind = DropEvent::Kind::Drop;
+    e.before = sideOf(*state_.lastGood);
+    e.startLatest = timeOf(state_.firstNoSyncMs);
+    e.endEarliest = timeOf(state_.lastNoSyncMs);
+    e.samplesDown = state_.noSync;
+    e.samplesUnread = state_.unread;
+    e.source = state_.fromHistory ? DropEvent::Source::History : DropEvent::Source::Live;
+    return e;
+}
+
 DropDetector::Point DropDetector::pointOf(const LineReading& r) {
     Point p;
     p.ms = r.time.toMSecsSinceEpoch();

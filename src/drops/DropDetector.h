@@ -73,6 +73,9 @@ public:
     // Goes on from an earlier run's state (read from the history).
     void resume(State state);
     bool inDrop() const { return state_.inDrop(); }
+    // The drop in progress as far as it is known (its start bounds; no end yet), while there is
+    // one.
+    std::optional<DropEvent> openDrop() const;
     // Milliseconds seen without sync in this detector's life: between two readings without sync
     // in a row, watched. Never goes down.
     qint64 seenDownMs() const { return seenDownMs_; }

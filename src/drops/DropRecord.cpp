@@ -114,14 +114,16 @@ void DropRecord::ensureStarted() {
     }
 }
 
-void DropRecord::feed(const LineReading& reading) {
+std::vector<DropEvent> DropRecord::feed(const LineReading& reading) {
     ensureStarted();
     lastState_ = reading.state;
-    for (const DropEvent& e : detector_.feed(reading)) {
+    std::vector<DropEvent> ended = detector_.feed(reading);
+    for (const DropEvent& e : ended) {
         ++sinceStart_[size_t(e.kind)];
         (void)append(e); // told to the user; the counters still count what was seen
     }
     publish(reading.time);
+    return ended;
 }
 
 bool DropRecord::append(const DropEvent& event) {

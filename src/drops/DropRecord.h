@@ -36,7 +36,8 @@ public:
     void startFrom(const DropHistory& history, const QDateTime& lastWrite);
 
     // A plotted reading (with sync, without, or not read).
-    void feed(const LineReading& reading);
+    // Returns the events the reading ended, oldest first.
+    std::vector<DropEvent> feed(const LineReading& reading);
     // Nobody watches from now until the next reading (a pause, a stop): the line is not known to
     // be down meanwhile.
     void unwatched() { lastState_.reset(); }
@@ -50,6 +51,7 @@ public:
     const DropEvents& events() const { return store_; }
     qsizetype eventCount() const { return store_.count(); }
     bool inDrop() const { return detector_.inDrop(); }
+    std::optional<DropEvent> openDrop() const { return detector_.openDrop(); }
     // The last reading with sync before the drop in progress, to the second; invalid unless the
     // last reading of this run, watched since, was without sync.
     QDateTime downSince() const;

@@ -143,6 +143,10 @@ void PageDriver::deadlinePassed() {
     enqueue(Answer{true, false, requestedAt_, requestedSteadyMs_, pendingRequest_});
 }
 
+bool PageDriver::showingStatsPage() const {
+    return Label2 == run_.StatsPageUrl;
+}
+
 void PageDriver::setLabel2(const QString& text) {
     Label2 = text;
     Q_EMIT statusLineChanged(Label2);

@@ -79,6 +79,8 @@ public:
     // The status line under the browser view: the StatsPageUrl while the statistics are read,
     // otherwise what keeps them from being read.
     QString Label2;
+    // The status line names the statistics page: that is the page shown.
+    bool showingStatsPage() const;
 
     // Lets pending window messages be processed before OpenStatsPage navigates; by default
     // QCoreApplication::processEvents.

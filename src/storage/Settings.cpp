@@ -1,6 +1,7 @@
 #include "storage/Settings.h"
 
 #include "core/EnDeCrypt.h"
+#include "core/ProgramPaths.h"
 #include "storage/IniFile.h"
 
 #include <QFile>
@@ -134,6 +135,8 @@ template <typename S, typename V> void visitKeys(S& s, V& v) {
     v.integer(form, "Width", s.Width);
     v.integer(form, "Left", s.Left);
 
+    v.boolean(QStringLiteral("Notifications"), "LineDrops", s.NotifyDrops);
+
     v.optionalText(QStringLiteral("Drops"), "DamageTold", s.DropDamageTold);
 }
 
@@ -214,18 +217,12 @@ struct Writer {
     }
 };
 
-QString withoutTrailingSeparator(QString folder) {
-    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
-        folder.chop(1);
-    return folder;
-}
-
 } // namespace
 
 Settings Settings::defaults(const QString& programFolder, const QDateTime& startTime,
                             QSize screenSize) {
     Settings s;
-    const QString folder = withoutTrailingSeparator(programFolder);
+    const QString folder = ProgramPaths::withoutTrailingSeparator(programFolder);
     s.DataFileFolder = folder;
     s.LogFile = folder + QStringLiteral("/log.txt");
     s.Capture = folder + QStringLiteral("/Capture");

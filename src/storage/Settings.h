@@ -80,6 +80,10 @@ struct Settings {
     QString webWidth = QStringLiteral("500");
     QString webHeight = QStringLiteral("250");
 
+    // Section "Notifications": a desktop notification when the line drops, comes back, or the
+    // router goes unread (key "LineDrops").
+    bool NotifyDrops = true;
+
     // Section "Drops", written only once there is something to keep: a digest of the damaged
     // drop-record lines last told to the user, so that the same ones are not told at every start.
     QString DropDamageTold;

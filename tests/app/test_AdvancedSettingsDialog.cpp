@@ -1,8 +1,9 @@
-#include "app/dialogs/AdvancedSettingsDialog.h"
+#include "app/housekeeping/AdvancedSettingsDialog.h"
 
 #include "FakeClock.h"
-#include "app/dialogs/DataFileDialog.h"
-#include "app/dialogs/WindowMessages.h"
+#include "ScriptedMessages.h"
+#include "app/common/WindowMessages.h"
+#include "app/housekeeping/DataFileDialog.h"
 #include "core/DesktopShell.h"
 #include "storage/Settings.h"
 
@@ -20,20 +21,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class ScriptedMessages final : public WindowMessages {
-public:
-    void inform(const QString& text) override { informed << text; }
-    void error(const QString& text) override { informed << text; }
-    bool confirm(const QString& text, QPoint topLeft) override {
-        questions << text;
-        positions << topLeft;
-        return answerYes;
-    }
-    bool answerYes = true;
-    QStringList informed, questions;
-    QList<QPoint> positions;
-};
 
 class FolderShell final : public DesktopShell {
 public:

@@ -1,6 +1,6 @@
-#include "app/dialogs/AboutBox.h"
-#include "app/tabs/BrowserContextMenu.h"
-#include "app/tabs/StatsPagePicture.h"
+#include "app/capture/BrowserContextMenu.h"
+#include "app/capture/StatsPagePicture.h"
+#include "app/help/AboutBox.h"
 
 #include "FakeTimer.h"
 #include "RecordingMessages.h"
@@ -149,8 +149,6 @@ TEST(AboutBox, ShowsTheVersionAndTheLinkOpensTheHelpDocument) {
     box.show();
     QTest::mouseClick(link, Qt::LeftButton);
     EXPECT_EQ(helpOpened, 1);
-    EXPECT_EQ(AboutBox::centredOn(QRect(215, 187, 851, 650), QSize(405, 213)),
-              QPoint(215 + 425 - 202, 187 + 325 - 106));
 }
 
 } // namespace

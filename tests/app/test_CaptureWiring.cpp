@@ -1,11 +1,11 @@
 // The main window's captures: by hand, automatically and at close into the capture folder, the
 // folder controls and menus, the browser view's menu and the viewer and About box.
-#include "app/MainWindow.h"
-#include "app/desktop/ElidingLabel.h"
-#include "app/dialogs/AboutBox.h"
-#include "app/dialogs/ImageViewer.h"
-#include "app/dialogs/WindowMessages.h"
-#include "app/tabs/BrowserContextMenu.h"
+#include "app/capture/BrowserContextMenu.h"
+#include "app/capture/ImageViewer.h"
+#include "app/common/ElidingLabel.h"
+#include "app/common/WindowMessages.h"
+#include "app/help/AboutBox.h"
+#include "app/window/MainWindow.h"
 #include "core/BuildInfo.h"
 #include "core/DesktopShell.h"
 #include "graphs/GraphSet.h"

@@ -1,4 +1,4 @@
-#include "app/desktop/CommandRunner.h"
+#include "app/setup/CommandRunner.h"
 
 #include "FakeTimer.h"
 

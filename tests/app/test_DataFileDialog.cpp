@@ -1,4 +1,4 @@
-#include "app/dialogs/DataFileDialog.h"
+#include "app/housekeeping/DataFileDialog.h"
 
 #include "RecordingMessages.h"
 #include "core/DesktopShell.h"

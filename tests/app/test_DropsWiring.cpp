@@ -1,10 +1,10 @@
 // The Line Drops window in the main window: opened from the toolbar and the View menu with the
 // record in its table, a double-clicked drop shown in the graphs and the image viewer, the
 // exports through the save dialog, and the table kept up to date while it is open.
-#include "app/MainWindow.h"
-#include "app/dialogs/ImageViewer.h"
-#include "app/dialogs/LineDropsWindow.h"
-#include "app/dialogs/WindowMessages.h"
+#include "app/capture/ImageViewer.h"
+#include "app/common/WindowMessages.h"
+#include "app/drops/LineDropsWindow.h"
+#include "app/window/MainWindow.h"
 #include "core/DesktopShell.h"
 #include "drops/DropRecordFile.h"
 #include "graphs/GraphSet.h"
@@ -14,6 +14,7 @@
 #include "FakeClock.h"
 #include "FakeTimer.h"
 #include "FindNamed.h"
+#include "NoShell.h"
 #include "ScriptedMessages.h"
 #include "TestFiles.h"
 #include "WindowDependencies.h"
@@ -35,11 +36,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class NoShell final : public DesktopShell {
-public:
-    bool open(const QString&) override { return true; }
-};
 
 // Two hundred samples a minute apart up to a minute before the clock, two drops among them:
 // points 50-52 and 150-151 without sync. The record holds both, the older with two images.
@@ -280,12 +276,10 @@ TEST_F(DropsWiringTest, TheTableFollowsTheRecordWhileOpen) {
     LineDropsWindow* drops = openedWindow(*w);
     auto* table = findNamed<QTableView>(drops, "DropsTable");
     ASSERT_EQ(table->model()->rowCount(), 2);
-    const QString stats = fixturePage("helpdesk-adsl.html");
+    const QString stats = statsPage(true);
     // The statistics page of a line without sync: a router that is read, so a drop (another page
     // would be a time the router was not read, which is none).
-    const QString noSync = QString(stats)
-                               .replace(QLatin1String("1097 / 15623"), QLatin1String("0 / 0"))
-                               .replace(QLatin1String("6.2 / 6.1"), QLatin1String("0.0 / 0.0"));
+    const QString noSync = statsPage(false);
     const auto sample = [&](bool sync) {
         clock.advanceSecs(60);
         static_cast<FakeTimer&>(w->timer(1)).elapse();

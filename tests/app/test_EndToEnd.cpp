@@ -1,7 +1,7 @@
 // The whole program against the simulated router, in the real browser: login, samples plotted,
 // logged and stored with the values the router served, a lost page as zeros, and a restart.
-#include "app/MainWindow.h"
-#include "app/dialogs/WindowMessages.h"
+#include "app/common/WindowMessages.h"
+#include "app/window/MainWindow.h"
 #include "core/Clock.h"
 #include "core/DesktopShell.h"
 #include "core/EnDeCrypt.h"
@@ -11,6 +11,7 @@
 #include "monitor/WebEngineBrowser.h"
 
 #include "FakeTimer.h"
+#include "NoShell.h"
 #include "monitor/FakeBrowser.h"
 #include "monitor/RouterSim.h"
 
@@ -28,11 +29,6 @@ public:
     void error(const QString& text) override { shown << text; }
     bool confirm(const QString&, QPoint) override { return true; }
     QStringList shown;
-};
-
-class NoShell final : public DesktopShell {
-public:
-    bool open(const QString&) override { return true; }
 };
 
 MainWindow::Dependencies dependencies(const QString& home, Browser* browser,

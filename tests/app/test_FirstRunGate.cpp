@@ -1,4 +1,4 @@
-#include "app/binders/FirstRunGate.h"
+#include "app/setup/FirstRunGate.h"
 
 #include "FakeTimer.h"
 

@@ -1,9 +1,9 @@
 // Help where the desktop cannot show the help document: the program's own help window, reached
 // from Help..., F1 and the About box's link; its Back and Forward, and links to the web.
-#include "app/MainWindow.h"
-#include "app/dialogs/AboutBox.h"
-#include "app/dialogs/HelpWindow.h"
-#include "app/dialogs/WindowMessages.h"
+#include "app/common/WindowMessages.h"
+#include "app/help/AboutBox.h"
+#include "app/help/HelpWindow.h"
+#include "app/window/MainWindow.h"
 #include "core/DesktopShell.h"
 #include "monitor/FakeBrowser.h"
 

@@ -1,10 +1,10 @@
 // The main window's housekeeping: the Maintenance and More Advanced Settings dialogs opened from
 // their buttons, the tick pictures, the daily jobs at the minute tick and at Start, and the
 // restarts through the restarter.
-#include "app/MainWindow.h"
-#include "app/dialogs/AdvancedSettingsDialog.h"
-#include "app/dialogs/MaintenanceDialog.h"
-#include "app/dialogs/WindowMessages.h"
+#include "app/common/WindowMessages.h"
+#include "app/housekeeping/AdvancedSettingsDialog.h"
+#include "app/housekeeping/MaintenanceDialog.h"
+#include "app/window/MainWindow.h"
 #include "core/DesktopShell.h"
 #include "housekeeping/Restarter.h"
 #include "monitor/FakeBrowser.h"
@@ -13,6 +13,7 @@
 #include "FakeClock.h"
 #include "FakeTimer.h"
 #include "FindNamed.h"
+#include "NoShell.h"
 #include "ScriptedMessages.h"
 #include "TestFiles.h"
 
@@ -31,11 +32,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class NoShell final : public DesktopShell {
-public:
-    bool open(const QString&) override { return true; }
-};
 
 class CountingLauncher final : public InstanceLauncher {
 public:

@@ -1,12 +1,13 @@
 // "Start Lintrove when I log in" on the Advanced tab: the box writes and removes the autostart
 // entry, follows a file changed by hand when the tab is shown, and tells a failure.
-#include "app/MainWindow.h"
-#include "app/dialogs/WindowMessages.h"
+#include "app/common/WindowMessages.h"
+#include "app/window/MainWindow.h"
 #include "core/DesktopShell.h"
 #include "monitor/FakeBrowser.h"
 
 #include "FakeClock.h"
 #include "FindNamed.h"
+#include "NoShell.h"
 #include "ScriptedMessages.h"
 #include "TestFiles.h"
 #include "WindowDependencies.h"
@@ -20,11 +21,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class NoShell final : public DesktopShell {
-public:
-    bool open(const QString&) override { return true; }
-};
 
 class LoginStartWiringTest : public testing::Test {
 protected:

@@ -1,4 +1,4 @@
-#include "app/dialogs/MaintenanceDialog.h"
+#include "app/housekeeping/MaintenanceDialog.h"
 
 #include "RecordingMessages.h"
 #include "TestFiles.h"

@@ -1,4 +1,4 @@
-#include "app/tabs/RouterAccessLock.h"
+#include "app/setup/RouterAccessLock.h"
 
 #include "RecordingMessages.h"
 

@@ -1,8 +1,8 @@
 // The setup wizard, its opening by itself on a first run and the Router Access group's guards,
 // as the main window wires them; the first run end to end against the simulated router.
-#include "app/MainWindow.h"
-#include "app/dialogs/SetupWizard.h"
-#include "app/dialogs/WindowMessages.h"
+#include "app/common/WindowMessages.h"
+#include "app/setup/SetupWizard.h"
+#include "app/window/MainWindow.h"
 #include "core/Clock.h"
 #include "core/DesktopShell.h"
 #include "graphs/GraphSet.h"
@@ -11,6 +11,8 @@
 #include "FakeClock.h"
 #include "FakeTimer.h"
 #include "FindNamed.h"
+#include "NoShell.h"
+#include "ScriptedMessages.h"
 #include "TestFiles.h"
 #include "monitor/FakeBrowser.h"
 #include "monitor/RouterSim.h"
@@ -35,19 +37,6 @@
 namespace {
 
 constexpr int kTabConfigure = 5; // the Router Access group's tab
-
-class ScriptedMessages final : public WindowMessages {
-public:
-    void inform(const QString& text) override { informed << text; }
-    void error(const QString& text) override { informed << text; }
-    bool confirm(const QString&, QPoint) override { return true; }
-    QStringList informed;
-};
-
-class NoShell final : public DesktopShell {
-public:
-    bool open(const QString&) override { return true; }
-};
 
 // Runs `act` on the next modal window of type T once it shows (the caller then starts what opens
 // it, which blocks in the window's own loop until `act` closes it). Records a failure, and closes
@@ -162,6 +151,7 @@ TEST_F(SetupWiringTest, FirstRunOpensTheWizardAndFinishSavesAndOpensTheRouter) {
     w->FormActivate();
     EXPECT_FALSE(timer4(w.get()).isEnabled());
     EXPECT_TRUE(messages.informed.isEmpty()) << messages.informed.join('|').toStdString();
+    EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join('|').toStdString();
 }
 
 TEST_F(SetupWiringTest, CancelOnAFirstRunStaysQuietButTheMenuStillOpensTheWizard) {
@@ -331,6 +321,7 @@ TEST_F(SetupWiringTest, ShowingThePasswordAsksForItFirst) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
         messages.informed.clear();
+        messages.errors.clear();
         plain->setChecked(false);
         bool ran = false;
         QLineEdit::EchoMode whileAsked = QLineEdit::Normal;
@@ -348,7 +339,7 @@ TEST_F(SetupWiringTest, ShowingThePasswordAsksForItFirst) {
         EXPECT_EQ(whileAsked, QLineEdit::Password);
         EXPECT_EQ(plain->isChecked(), c.shown);
         EXPECT_EQ(password->echoMode(), c.shown ? QLineEdit::Normal : QLineEdit::Password);
-        EXPECT_EQ(messages.informed.join('|'), QString::fromLatin1(c.message));
+        EXPECT_EQ((messages.errors + messages.informed).join('|'), QString::fromLatin1(c.message));
         EXPECT_EQ(w->settings().ShowPlain, c.shown);
     }
 
@@ -389,6 +380,7 @@ TEST(SetupEndToEnd, FirstRunWizardLogsInAndTheMonitorStartsByItself) {
         << "never plotted; title " << w.windowTitle().toStdString();
     EXPECT_EQ(w.windowTitle(), "Lintrove 5A  [Running]");
     EXPECT_TRUE(messages.informed.isEmpty()) << messages.informed.join('|').toStdString();
+    EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join('|').toStdString();
     ASSERT_TRUE(w.FormCloseQuery());
 }
 

@@ -1,4 +1,4 @@
-#include "app/dialogs/SetupWizard.h"
+#include "app/setup/SetupWizard.h"
 
 #include "RecordingMessages.h"
 #include "TestFiles.h"
@@ -233,13 +233,6 @@ TEST_F(SetupWizardTest, OpeningWhileShowingDoesNothing) {
     wizard.openCentredOn(nullptr, QStringLiteral("10.0.0.1"));
     EXPECT_FALSE(blocked);
     EXPECT_EQ(wizard.edAddress->text(), "10.9.9.9");
-}
-
-TEST(SetupWizardPlacement, CentredOnTheMainWindow) {
-    EXPECT_EQ(SetupWizard::centredPosition(QRect(100, 50, 851, 601), QSize(481, 251)),
-              QPoint(100 + 425 - 240, 50 + 300 - 125));
-    EXPECT_EQ(SetupWizard::centredPosition(QRect(-1000, -20, 400, 300), QSize(480, 250)),
-              QPoint(-1000 + 200 - 240, -20 + 150 - 125));
 }
 
 TEST_F(SetupWizardTest, FindFillsInTheGatewayOfTheCommandJustRun) {

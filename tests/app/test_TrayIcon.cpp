@@ -1,7 +1,7 @@
 // Tray icon: tooltip (never an unread reading's zeros), menu, minimizing to the tray and back,
 // and no tray at all.
-#include "app/desktop/IconNoise.h"
-#include "app/desktop/TrayIcon.h"
+#include "app/tray/IconNoise.h"
+#include "app/tray/TrayIcon.h"
 
 #include "FakeTimer.h"
 

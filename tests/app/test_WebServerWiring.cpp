@@ -1,10 +1,10 @@
 // The web server, the metrics page and the tray icon as the main window drives them: a sample
 // becomes noise.jpg and /metrics over real HTTP on 127.0.0.1, the "Web server" box and its
 // address and port boxes, Pause's picture and the close sequence.
-#include "app/MainWindow.h"
-#include "app/desktop/IconNoise.h"
-#include "app/desktop/TrayIcon.h"
-#include "app/dialogs/WindowMessages.h"
+#include "app/common/WindowMessages.h"
+#include "app/tray/IconNoise.h"
+#include "app/tray/TrayIcon.h"
+#include "app/window/MainWindow.h"
 #include "core/DesktopShell.h"
 #include "monitor/FakeBrowser.h"
 #include "monitor/PageDriver.h"
@@ -15,6 +15,7 @@
 #include "FakeClock.h"
 #include "FakeTimer.h"
 #include "FindNamed.h"
+#include "NoShell.h"
 #include "ScriptedMessages.h"
 #include "TestFiles.h"
 #include "WindowDependencies.h"
@@ -36,11 +37,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class NoShell final : public DesktopShell {
-public:
-    bool open(const QString&) override { return true; }
-};
 
 class WebServerWiring : public testing::Test {
 protected:

@@ -1,4 +1,4 @@
-#include "app/desktop/WindowPlacement.h"
+#include "app/common/WindowPlacement.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +39,21 @@ TEST(StartGeometry, StoredPositionOrCentred) {
         EXPECT_EQ(WindowPlacement::startGeometry(c.stored, c.screens, kPrimary, c.monitor1),
                   c.expected)
             << c.what;
+}
+
+// The wizard, the About box, the help window and the dialogs all centre this one way.
+TEST(CentredOn, HalvesRoundTowardZero) {
+    const struct {
+        QRect main;
+        QSize dialog;
+        QPoint corner;
+    } cases[] = {
+        {QRect(100, 50, 851, 601), QSize(481, 251), QPoint(100 + 425 - 240, 50 + 300 - 125)},
+        {QRect(-1000, -20, 400, 300), QSize(480, 250), QPoint(-1000 + 200 - 240, -20 + 150 - 125)},
+        {QRect(215, 187, 851, 650), QSize(405, 213), QPoint(215 + 425 - 202, 187 + 325 - 106)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WindowPlacement::centredOn(c.main, c.dialog), c.corner);
 }
 
 TEST(CloseQuestionPosition, TrayWindowAndFallback) {

@@ -46,13 +46,6 @@ TEST(CaptureFolder, StatusTextNamesAMissingFolder) {
         EXPECT_EQ(CaptureFolder::statusText(text, p), status) << text.toStdString();
 }
 
-TEST(CaptureFolder, TrailingSeparatorRemovedExceptFromRoot) {
-    EXPECT_EQ(CaptureFolder::withoutTrailingSeparator(QStringLiteral("/a/b/")), "/a/b");
-    EXPECT_EQ(CaptureFolder::withoutTrailingSeparator(QStringLiteral("/a/b")), "/a/b");
-    EXPECT_EQ(CaptureFolder::withoutTrailingSeparator(QStringLiteral("/")), "/");
-    EXPECT_EQ(CaptureFolder::withoutTrailingSeparator(QString()), QString());
-}
-
 class ChoosingShell : public DesktopShell {
 public:
     QString answer, title, start;

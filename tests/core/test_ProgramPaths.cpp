@@ -84,4 +84,13 @@ TEST_F(ProgramPathsLayout, ACopyThatCannotWriteBesideItselfUsesTheUsersDataFolde
     QFile::setPermissions(bin(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+TEST(ProgramPaths, FoldersLoseEveryTrailingSeparatorButTheRoots) {
+    const std::pair<QString, QString> cases[] = {
+        {"/a/b/", "/a/b"}, {"/a/b//", "/a/b"}, {"/a/b", "/a/b"}, {"a/", "a"},
+        {"/", "/"},        {"//", "/"},        {"", ""},
+    };
+    for (const auto& [typed, kept] : cases)
+        EXPECT_EQ(ProgramPaths::withoutTrailingSeparator(typed), kept) << typed.toStdString();
+}
+
 } // namespace

@@ -112,6 +112,7 @@ Settings everythingChanged() {
     s.webWidth = QStringLiteral("640");
     s.webHeight = QStringLiteral("480");
     s.DropDamageTold = QStringLiteral("0123456789abcdef");
+    s.NotifyDrops = false;
     s.Height = 700;
     s.Top = 10;
     s.Width = 900;
@@ -247,6 +248,9 @@ TEST_F(SettingsFile, OneSaveWritesEverySectionAndKeyInOrder) {
         "Top=215",
         "Width=850",
         "Left=535",
+        "",
+        "[Notifications]",
+        "LineDrops=1",
     });
     EXPECT_EQ(readAll(path()), expected);
 }
@@ -406,6 +410,12 @@ TEST_F(SettingsFile, HandEditedValues) {
          [](const Settings& s) {
              EXPECT_EQ(s.Width, 850);
              EXPECT_EQ(s.Height, 700);
+         }},
+        {"notifications turned off, and a file from before them keeps them on",
+         "[Notifications]\nLineDrops=0\n",
+         [](const Settings& s) {
+             EXPECT_FALSE(s.NotifyDrops);
+             EXPECT_TRUE(freshDefaults().NotifyDrops);
          }},
         {"only one section", "[Log]\ncbLog=1\n",
          [](const Settings& s) {

@@ -22,3 +22,15 @@ inline QString fixturePage(const QString& name) {
     return QString::fromUtf8(
         readFile(qEnvironmentVariable("LINTROVE_FIXTURES") + "/pages/" + name));
 }
+
+// The router's statistics page with sync, or without (rates and margins zero: the router is
+// read, the line is down), showing an uptime of so many seconds (the capture's own: 90061).
+inline QString statsPage(bool sync, qint64 uptimeSeconds = 90061) {
+    QString markup = fixturePage(QStringLiteral("helpdesk-adsl.html"))
+                         .replace(QStringLiteral("wait = 90061"),
+                                  QStringLiteral("wait = %1").arg(uptimeSeconds));
+    if (!sync)
+        markup.replace(QStringLiteral("1097 / 15623"), QStringLiteral("0 / 0"))
+            .replace(QStringLiteral("6.2 / 6.1"), QStringLiteral("0.0 / 0.0"));
+    return markup;
+}

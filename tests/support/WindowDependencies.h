@@ -1,7 +1,7 @@
 #pragma once
 // What a main window under test is built from: the test's fakes, timers fired by hand, and the
 // loopback as the machine's only address, so that no test reaches another interface.
-#include "app/MainWindow.h"
+#include "app/window/MainWindow.h"
 
 #include "FakeTimer.h"
 

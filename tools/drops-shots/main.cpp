@@ -2,7 +2,7 @@
 // browser engine at 360 px and at 1280 px and the drop report at 1100 px, shows the Line Drops
 // window on three weeks of drops, and saves each as a PNG in the folder given.
 // Usage: drops-shots [folder]
-#include "app/dialogs/LineDropsWindow.h"
+#include "app/drops/LineDropsWindow.h"
 #include "capture/WebImageWriter.h"
 #include "core/Clock.h"
 #include "core/SamplingControl.h"

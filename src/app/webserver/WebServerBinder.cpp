@@ -1,0 +1,140 @@
+#include "app/webserver/WebServerBinder.h"
+
+#include "app/common/WindowMessages.h"
+#include "app/common/WindowServices.h"
+#include "app/window/AdvancedTab.h"
+#include "app/window/ToolBar.h"
+#include "capture/CaptureFolder.h"
+#include "core/ProgramPaths.h"
+#include "core/Timer.h"
+#include "drops/DropRecord.h"
+#include "housekeeping/InstanceLock.h"
+#include "monitor/PageDriver.h"
+#include "monitor/RunControl.h"
+#include "session/MonitorSession.h"
+#include "storage/Settings.h"
+#include "webserver/KeyFilter.h"
+#include "webserver/MetricsSnapshot.h"
+#include "webserver/WebServer.h"
+#include "webserver/WebServerControl.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSystemTrayIcon>
+
+WebServerBinder::WebServerBinder(WindowServices& services, Controls controls, AddressList addresses)
+    : services_(services), c_(controls), addresses_(std::move(addresses)) {
+    metrics_ = std::make_unique<MetricsSnapshot>();
+    webServer_ = std::make_unique<WebServer>(metrics_.get());
+    // The drop record's pages and counters; the session outlives this binder and its server.
+    webServer_->setDropsBoard(&services_.session.drops().board());
+    webControl_ = std::make_unique<WebServerControl>(*webServer_, services_.messages);
+    bindBoxes();
+    bindPipeline();
+}
+
+WebServerBinder::~WebServerBinder() = default;
+
+// The boxes of the Advanced tab.
+void WebServerBinder::bindBoxes() {
+    AdvancedTab& tab = c_.advanced;
+    tab.boxWebAddress->addItems(webAddresses());
+    for (QLineEdit* box : {tab.edPort, tab.edWidth, tab.edHeight})
+        KeyFilter::digits(box)->guard(box);
+    KeyFilter::address(tab.boxWebAddress)->guard(tab.boxWebAddress);
+    // Leaving it checks the address. The list box, not its line edit, holds the focus.
+    tab.boxWebAddress->installEventFilter(this);
+    connect(&tab, &AdvancedTab::webServerBoxChanged, this, [this] {
+        if (webServerStarted_)
+            cbWebClick();
+    });
+    connect(webControl_.get(), &WebServerControl::indicatorVisibleChanged, c_.toolBar.webIndicator,
+            &QWidget::setVisible);
+    // A box left ticked over a server that does not listen would make the next tick, after the
+    // port is corrected, do nothing.
+    connect(webControl_.get(), &WebServerControl::startFailed, tab.cbWeb,
+            [this] { c_.advanced.cbWeb->setChecked(false); });
+    connect(webControl_.get(), &WebServerControl::boxesEnabledChanged, this, [this](bool on) {
+        AdvancedTab& t = c_.advanced;
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{t.lblWebAddress, t.boxWebAddress, t.lblPort, t.edPort})
+            w->setEnabled(on);
+    });
+}
+
+// The web image waits on the server's readers; /metrics takes every plotted reading (never an
+// unread reading's zeros), the run state and the router's state.
+void WebServerBinder::bindPipeline() {
+    MonitorSession& session = services_.session;
+    session.viewSteps().WebImageBusy = webImageBusy();
+    connect(&session, &MonitorSession::readingTaken, this,
+            [this](const LineReading& reading, bool plotted) {
+                const Settings& settings = services_.settings;
+                if (plotted)
+                    metrics_->recordReading(reading, settings.User1, settings.User2);
+            });
+    connect(&session, &MonitorSession::runStateChanged, this,
+            [this](MonitorState state) { metrics_->setMonitorState(state); });
+    connect(&session, &MonitorSession::routerStateChanged, this,
+            [this](RouterStatus status, const QString& text) {
+                metrics_->setRouterStatus(status);
+                metrics_->setRouterText(text);
+            });
+    metrics_->setRouterStatus(session.routerStatus());
+    metrics_->setRouterText(session.routerText());
+}
+
+bool WebServerBinder::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == c_.advanced.boxWebAddress && event->type() == QEvent::FocusOut) {
+        // Leaving the box for another control; not its own list, not another window.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            webControl_->boxWebAddressExit(c_.advanced.boxWebAddress->currentText());
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+QStringList WebServerBinder::webAddresses() const {
+    return addresses_ ? addresses_() : WebServerControl::addressList();
+}
+
+std::function<bool()> WebServerBinder::webImageBusy() {
+    return [this] { return webServer_->imageBusy(); };
+}
+
+void WebServerBinder::applyWebFolder() {
+    const QString& programFolder = services_.programFolder;
+    const QString folder = CaptureFolder::resolve(services_.settings.WebFolder, programFolder);
+    if (!folder.isEmpty())
+        QDir().mkpath(folder); // a failure shows when the web image is written
+    // The instance's socket is never a regular file, which is all the server sends.
+    webControl_->setWebFolder(
+        folder, programFolder,
+        {ProgramPaths::settingsFile(programFolder), InstanceLock::fileIn(programFolder)});
+}
+
+void WebServerBinder::startWebServer() {
+    Settings& settings = services_.settings;
+    c_.advanced.boxWebAddress->setCurrentText(
+        WebServerControl::startupAddress(webAddresses(), settings.WebAddress));
+    applyWebFolder();
+    webServerStarted_ = true;
+    const bool stored = settings.Web;
+    cbWebClick();
+    // A stored choice that fails now (the port still held by a program that has not ended) is
+    // kept for the next start; only the user's own ticking or unticking changes it.
+    settings.Web = stored;
+}
+
+void WebServerBinder::shutDown() {
+    webControl_->shutDown();
+}
+
+void WebServerBinder::cbWebClick() {
+    webControl_->cbWebClick(c_.advanced.cbWeb->isChecked(),
+                            c_.advanced.boxWebAddress->currentText(), c_.advanced.edPort->text());
+}
