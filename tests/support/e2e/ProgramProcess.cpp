@@ -49,6 +49,10 @@ bool ProgramProcess::start() {
     env.insert(QStringLiteral("LINTROVE_HOME"), home_);
     env.insert(QStringLiteral("LINTROVE_TEST_CONTROL"), socketPath_);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The scenarios' notifications stay off the desktop of whoever runs them: a bus that is
+    // not there (an unset address would let the bus library start one).
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+               QStringLiteral("unix:path=") + home_ + QStringLiteral("/no-session-bus"));
     if (!timeScale_.isEmpty())
         env.insert(QStringLiteral("LINTROVE_TIME_SCALE"), timeScale_);
     for (const auto& [name, value] : environment_) {
