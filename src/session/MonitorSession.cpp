@@ -191,6 +191,11 @@ void MonitorSession::RestoreDataFile() {
     malloc_trim(0);
 }
 
+void MonitorSession::restoreAtStart() {
+    if (settings_.Restore && QFileInfo::exists(DataRestoreFile::PathIn(settings_.DataFileFolder)))
+        RestoreDataFile();
+}
+
 // Every consumer gets the reading as a value, in this one order: the pipeline (graphs, captures,
 // tray picture, web image, data file, log), the drop record, then the views.
 void MonitorSession::handleReading(const LineReading& reading) {

@@ -54,6 +54,8 @@ public:
 
     // The graphs come back from the data-restore file; a damaged line shows its error.
     void RestoreDataFile();
+    // At start: that, when the settings keep the graphs' data and there is a file.
+    void restoreAtStart();
     // The data-restore file trimmed to TrimDataFileDays of samples ("Trim Now", daily), and the
     // drop record to the same days.
     void TrimDataFileProc();

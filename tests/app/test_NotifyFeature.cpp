@@ -131,9 +131,10 @@ TEST(LineNotices, AnUnreadRouterIsToldOnceAfterFiveMinutes) {
             }
         }
         EXPECT_EQ(told, c.told) << c.name;
-        if (!all.empty())
+        if (!all.empty()) {
             EXPECT_TRUE(all[0].body.startsWith("The router has not been read for 5 min "))
                 << c.name << ": " << all[0].body.toStdString();
+        }
     }
 }
 

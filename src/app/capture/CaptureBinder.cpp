@@ -112,6 +112,13 @@ void CaptureBinder::bindButtonsAndMenus() {
     connect(tab.btnBrowse, &QPushButton::clicked, this, [this] { btnBrowseClick(); });
     edCaptureChange();
 
+    // The toolbar's indicators and the Configure menu's Start or Stop follow the boxes.
+    connect(&tab, &ConfigureTab::captureIndicatorsChanged, this,
+            [this](bool everyPage, bool onLostConnection) {
+                showCapturing(everyPage, onLostConnection);
+            });
+    showCapturing(tab.cbCapture->isChecked(), tab.cbOnlyIfLost->isChecked());
+
     // Configure, File and Edit menus.
     connect(menus.mnuStartCapture, &QAction::triggered, this, [this] { mnuStartCaptureClick(); });
     connect(menus.mnuStopCapture, &QAction::triggered, this,
@@ -143,6 +150,18 @@ void CaptureBinder::bindBrowserMenu(Browser& browser) {
             &BrowserContextMenu::mnuWebCopyClick);
     connect(c_.menus.mnuSelectAllWeb1, &QAction::triggered, browserMenu_,
             &BrowserContextMenu::mnuWebSelectAllClick);
+}
+
+void CaptureBinder::showCapturing(bool everyPage, bool onLostConnection) {
+    c_.toolBar.captureIndicator->setVisible(everyPage);
+    c_.toolBar.lostSyncIndicator->setVisible(onLostConnection);
+    c_.menus.mnuStartCapture->setVisible(!everyPage);
+    c_.menus.mnuStopCapture->setVisible(everyPage);
+}
+
+void CaptureBinder::showFolderState() {
+    edCaptureChange();
+    updateCaptureStatus();
 }
 
 void CaptureBinder::edCaptureChange() {

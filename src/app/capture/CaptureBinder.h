@@ -43,6 +43,8 @@ public:
     // The capture buttons and menu items act only on an existing folder.
     void edCaptureChange();
     void updateCaptureStatus();
+    // Start-up, once the settings are in the controls: the buttons and the status field.
+    void showFolderState();
     void captureAtClose();
     // Toolbar "View" and the Maintenance dialog's "View" open the same viewer at their own places;
     // a drop's images open it with the first of them selected.
@@ -54,6 +56,8 @@ private:
     void btnBrowseClick();
     void mnuStartCaptureClick();
     void captureMenusForTab(); // File and Edit menu items by the active tab
+    // The indicators and the Configure menu's items for the capture boxes.
+    void showCapturing(bool everyPage, bool onLostConnection);
 
     WindowServices& services_;
     Controls c_;

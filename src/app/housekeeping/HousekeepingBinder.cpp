@@ -4,10 +4,8 @@
 #include "app/common/WindowPlacement.h"
 #include "app/common/WindowServices.h"
 #include "app/housekeeping/AdvancedSettingsDialog.h"
+#include "app/housekeeping/DataFileDialog.h"
 #include "app/housekeeping/MaintenanceDialog.h"
-#include "app/window/AdvancedTab.h"
-#include "app/window/ConfigureTab.h"
-#include "app/window/MainMenus.h"
 #include "core/Clock.h"
 #include "core/Timer.h"
 #include "housekeeping/DailyTimer.h"
@@ -21,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <cstdio>
 
@@ -67,9 +66,9 @@ void HousekeepingBinder::bindDialogs() {
         new MaintenanceDialog(services_.settings, &services_.shell, &services_.messages, &window);
     maintenanceDialog_->TrimLogNow = [this] { trimLogNow(); };
     maintenanceDialog_->DeleteFilesNow = [this] { deleteFilesNow(); };
-    connect(maintenanceDialog_, &MaintenanceDialog::trimLogChanged, c_.configure.Image16,
+    connect(maintenanceDialog_, &MaintenanceDialog::trimLogChanged, &c_.logTrimTick,
             &QWidget::setVisible);
-    connect(maintenanceDialog_, &MaintenanceDialog::deleteImagesChanged, c_.configure.Image23,
+    connect(maintenanceDialog_, &MaintenanceDialog::deleteImagesChanged, &c_.imagesDeleteTick,
             &QWidget::setVisible);
     connect(maintenanceDialog_, &MaintenanceDialog::viewImagesRequested, this,
             [this] { hooks_.openImageViewer(); });
@@ -78,19 +77,19 @@ void HousekeepingBinder::bindDialogs() {
             maintenanceDialog_->Open(highlight, services_.window.frameGeometry());
         };
     };
-    connect(c_.configure.btnImagesMaintain, &QPushButton::clicked, this,
+    connect(&c_.imagesMaintainButton, &QPushButton::clicked, this,
             openMaintenance(MaintenanceDialog::Highlight::Images));
-    connect(c_.configure.btnLogMaintain, &QPushButton::clicked, this,
+    connect(&c_.logMaintainButton, &QPushButton::clicked, this,
             openMaintenance(MaintenanceDialog::Highlight::Log));
-    connect(c_.advanced.btnSystemMaintain, &QPushButton::clicked, this,
+    connect(&c_.systemMaintainButton, &QPushButton::clicked, this,
             openMaintenance(MaintenanceDialog::Highlight::None));
-    connect(c_.menus.mnuMaintain, &QAction::triggered, this,
+    connect(&c_.maintainItem, &QAction::triggered, this,
             openMaintenance(MaintenanceDialog::Highlight::None));
 
     advancedDialog_ = new AdvancedSettingsDialog(services_.settings, services_.clock,
                                                  &services_.shell, &services_.messages, &window);
     advancedDialog_->setDataFileDialog(&c_.dataFileDialog);
-    connect(c_.advanced.btnAdvanced, &QPushButton::clicked, this, [this] { btnAdvancedClick(); });
+    connect(&c_.advancedButton, &QPushButton::clicked, this, [this] { btnAdvancedClick(); });
     // Queued: the restart closes the window, which must wait for the dialog's modal loop to end.
     connect(
         advancedDialog_, &AdvancedSettingsDialog::restartNowRequested, this,
@@ -101,11 +100,28 @@ void HousekeepingBinder::bindDialogs() {
         },
         Qt::QueuedConnection);
 
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             c_.configure.btnImagesMaintain, c_.configure.btnLogMaintain, c_.advanced.btnAdvanced,
-             c_.advanced.btnSystemMaintain})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{&c_.imagesMaintainButton, &c_.logMaintainButton,
+                                         &c_.advancedButton, &c_.systemMaintainButton})
         w->setEnabled(true);
-    c_.menus.mnuMaintain->setEnabled(true);
+    c_.maintainItem.setEnabled(true);
+
+    // The File menu's data-file items show the setting in force when the menu opens.
+    connect(&c_.fileMenu, &QMenu::aboutToShow, this, [this] {
+        c_.restoreDataItem.setChecked(services_.settings.Restore);
+        c_.dataFileItem.setEnabled(services_.settings.Restore);
+    });
+    connect(&c_.restoreDataItem, &QAction::triggered, this,
+            [this](bool on) { services_.settings.Restore = on; });
+    connect(&c_.dataFileItem, &QAction::triggered, this, [this] {
+        c_.dataFileDialog.move(services_.window.frameGeometry().topLeft() + QPoint(100, 70));
+        c_.dataFileDialog.exec();
+    });
+}
+
+void HousekeepingBinder::showSchedules() {
+    c_.logTrimTick.setVisible(services_.settings.TrimLog);
+    c_.imagesDeleteTick.setVisible(services_.settings.DeleteImages);
 }
 
 // The scheduled restart saves without a message box: nobody may be there to answer it, and the

@@ -8,12 +8,13 @@
 #include <memory>
 
 class AdvancedSettingsDialog;
-class AdvancedTab;
-class ConfigureTab;
 class DailyTimer;
 class DataFileDialog;
-class MainMenus;
 class MaintenanceDialog;
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
 class Restarter;
 class Timer;
 struct WindowServices;
@@ -22,9 +23,16 @@ class HousekeepingBinder : public QObject {
     Q_OBJECT
 public:
     struct Controls {
-        ConfigureTab& configure;
-        AdvancedTab& advanced;
-        MainMenus& menus;
+        QPushButton& imagesMaintainButton; // the Configure tab's images "Maintenance"
+        QLabel& imagesDeleteTick;          // beside it while old images are deleted daily
+        QPushButton& logMaintainButton;    // the log group's "Maintenance"
+        QLabel& logTrimTick;               // beside it while the log is trimmed daily
+        QPushButton& systemMaintainButton; // the Advanced tab's "Maintenance"
+        QPushButton& advancedButton;       // the Advanced tab's "Advanced+"
+        QAction& maintainItem;             // Configure > Maintenance...
+        QMenu& fileMenu;
+        QAction& restoreDataItem;       // File > Save Graph Data and Restore on Restart
+        QAction& dataFileItem;          // File > Manage Data-Restore File Size...
         DataFileDialog& dataFileDialog; // opened from the More Advanced Settings dialog too
     };
     // What other features do after a job.
@@ -39,6 +47,9 @@ public:
     // restarter may be null (no restarts); preciseTimers empty: the plain timer factory.
     HousekeepingBinder(WindowServices& services, Controls controls, Hooks hooks,
                        Restarter* restarter, const PreciseTimers& preciseTimers);
+
+    // Start-up, once the settings are read: the ticks beside the Maintenance buttons.
+    void showSchedules();
     ~HousekeepingBinder() override;
 
 private:

@@ -2,9 +2,7 @@
 
 #include "app/common/WindowMessages.h"
 #include "app/common/WindowServices.h"
-#include "app/window/ConfigureTab.h"
-#include "app/window/MainMenus.h"
-#include "app/window/ToolBar.h"
+#include "app/log/LogGroup.h"
 #include "core/DesktopShell.h"
 #include "storage/CsvLog.h"
 
@@ -17,33 +15,45 @@
 
 LogBinder::LogBinder(WindowServices& services, Controls controls)
     : services_(services), c_(controls) {
-    ConfigureTab& tab = c_.configure;
-    connect(&tab, &ConfigureTab::loggingChanged, c_.toolBar.logIndicator, &QWidget::setVisible);
-    connect(&tab, &ConfigureTab::logFileChanged, this, [this] { updateLogButton(); });
-    connect(c_.toolBar.btnLog, &QToolButton::clicked, this, [this] { btnLogClick(); });
-    connect(c_.menus.mnuStartLog, &QAction::triggered, &tab, &ConfigureTab::mnuStartLogClick);
-    connect(c_.menus.mnuStopLog, &QAction::triggered, &tab, &ConfigureTab::mnuStopLogClick);
-    connect(c_.menus.mnuConfigLog, &QAction::triggered, this,
-            [this] { services_.showConfigureGroup(c_.configure.GroupLog); });
+    LogGroup& group = c_.group;
+    connect(&group, &LogGroup::loggingChanged, this, [this](bool on) { showLogging(on); });
+    connect(&group, &LogGroup::logFileChanged, this, [this] { updateLogButton(); });
+    connect(&c_.viewLogButton, &QToolButton::clicked, this, [this] { btnLogClick(); });
+    connect(&c_.startItem, &QAction::triggered, &group, &LogGroup::startLogging);
+    connect(&c_.stopItem, &QAction::triggered, &group, &LogGroup::stopLogging);
+    connect(&c_.configureItem, &QAction::triggered, this,
+            [this] { services_.showConfigureGroup(&c_.group); });
+    showLogging(group.logging());
+}
+
+void LogBinder::showLogging(bool on) {
+    c_.logIndicator.setVisible(on);
+    c_.startItem.setVisible(!on);
+    c_.stopItem.setVisible(on);
 }
 
 void LogBinder::updateLogButton() {
-    c_.toolBar.btnLog->setEnabled(QFileInfo(c_.configure.edLog->text()).isFile());
+    c_.viewLogButton.setEnabled(QFileInfo(c_.group.logFile()).isFile());
 }
 
 void LogBinder::updateLogStatus() {
-    const QString path = c_.configure.edLog->text();
-    c_.logStatus.setText(c_.configure.cbLog->isChecked() ? LogStatusText(path) : QString());
+    const QString path = c_.group.logFile();
+    c_.logStatus.setText(c_.group.logging() ? LogStatusText(path) : QString());
     updateLogButton();
 }
 
 void LogBinder::showLogFileSize() {
-    const QString path = c_.configure.edLog->text();
+    const QString path = c_.group.logFile();
     c_.logStatus.setText(QFileInfo::exists(path) ? LogStatusText(path) : QString());
 }
 
+void LogBinder::showLogFileState() {
+    updateLogButton();
+    showLogFileSize();
+}
+
 void LogBinder::btnLogClick() {
-    const QString path = c_.configure.edLog->text();
+    const QString path = c_.group.logFile();
     if (!QFileInfo(path).isFile()) {
         services_.messages.inform(QStringLiteral("No log file found."));
         return;

@@ -5,8 +5,12 @@
 #include "app/window/ConfigureTab.h"
 #include "app/window/HomeHubTab.h"
 #include "app/window/ToolBar.h"
+#include "core/Timer.h"
 #include "monitor/PageDriver.h"
 #include "monitor/RunControl.h"
+#include "monitor/SamplePipeline.h"
+#include "session/MonitorSession.h"
+#include "storage/Settings.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -88,4 +92,12 @@ bool RunBinder::eventFilter(QObject* watched, QEvent* event) {
     if (watched == c_.toolBar.btnStop && event->type() == QEvent::MouseButtonPress)
         services_.session.run().btnStopMouseDown();
     return QObject::eventFilter(watched, event);
+}
+
+void RunBinder::clearReadings() {
+    c_.toolBar.setTexts({}, {}, {}, {}, {});
+    c_.homeHub.Label2->clear();
+    MonitorSession& session = services_.session;
+    session.pipeline().CapturePointCount = 0;
+    session.resumeTimer().setInterval(services_.settings.PauseDelay * 1000);
 }

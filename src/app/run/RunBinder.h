@@ -27,6 +27,10 @@ public:
     // showHomeHub brings the "Home Hub" tab to the front as the program's own change.
     RunBinder(WindowServices& services, Controls controls, std::function<void()> showHomeHub);
 
+    // Start-up, before any reading: the toolbar's values, the status line, the capture counter
+    // and the resume timer's delay from the settings.
+    void clearReadings();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

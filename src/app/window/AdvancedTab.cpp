@@ -114,6 +114,7 @@ void AdvancedTab::build() {
     grid->addWidget(GroupSystem, 0, 1, 2, 1);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
+    grid->setRowStretch(0, 1); // the notifications' one box takes only its own height
 }
 
 void AdvancedTab::bindControls() {

@@ -4,7 +4,7 @@
 #include "app/common/BoxExitCheck.h"
 #include "app/common/FormParts.h"
 #include "app/common/NamedWidget.h"
-#include "app/common/SaveFileDialog.h"
+#include "app/log/LogGroup.h"
 #include "core/RouterAddress.h"
 #include "core/Timer.h"
 #include "graphs/GraphSet.h"
@@ -114,29 +114,8 @@ void ConfigureTab::build() {
         g->setRowStretch(9, 1);
     }
 
-    GroupLog = group("GroupLog", QStringLiteral("Log"));
-    {
-        auto* g = new QGridLayout(GroupLog);
-        cbLog = named(new QCheckBox(QStringLiteral("Enable logging")), "cbLog");
-        edLog = named(new QLineEdit, "edLog");
-        btnBrowseLog = named(new QPushButton(QStringLiteral("Browse...")), "btnBrowseLog");
-        btnLogMaintain = named(new QPushButton(QStringLiteral("Maintenance")), "btnLogMaintain");
-        Image16 = picture("Image16", QStringLiteral("tickbitmap"), QString());
-        Image16->hide();
-        g->addWidget(cbLog, 0, 0, 1, 2);
-        g->addWidget(new QLabel(QStringLiteral("Log filename:")), 1, 0, 1, 2);
-        g->addWidget(edLog, 2, 0);
-        g->addWidget(btnBrowseLog, 2, 1);
-        auto* m = new QHBoxLayout;
-        m->addWidget(btnLogMaintain);
-        m->addWidget(Image16);
-        m->addStretch(1);
-        g->addLayout(m, 3, 0, 1, 2);
-        g->setRowStretch(4, 1);
-    }
-
     grid->addWidget(GroupRouterAccess, 0, 0);
-    grid->addWidget(GroupLog, 1, 0);
+    grid->addWidget(logGroup = new LogGroup(settings_, links_.programFolder), 1, 0);
     grid->addWidget(GroupGraphs, 0, 1, 2, 1);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
@@ -190,16 +169,6 @@ void ConfigureTab::bindControls() {
     });
     connect(cbCaptureOnClose, &QCheckBox::toggled, this,
             [this](bool on) { settings_.OnClose = on; });
-    connect(cbLog, &QCheckBox::toggled, this, [this](bool on) {
-        settings_.cbLog = on;
-        Q_EMIT loggingChanged(on);
-    });
-    connect(edLog, &QLineEdit::textChanged, this, [this](const QString& t) {
-        settings_.LogFile = t;
-        edLog->setToolTip(FormParts::plainToolTip(t));
-        Q_EMIT logFileChanged(t);
-    });
-    connect(btnBrowseLog, &QPushButton::clicked, this, [this] { btnBrowseLogClick(); });
 }
 
 void ConfigureTab::applySettings(const Settings& s) {
@@ -218,8 +187,7 @@ void ConfigureTab::applySettings(const Settings& s) {
 
 void ConfigureTab::applyLateSettings(const Settings& s) {
     cbOnlyIfLost->setChecked(s.LostSync);
-    cbLog->setChecked(s.cbLog);
-    edLog->setText(s.LogFile);
+    logGroup->load(s);
 }
 
 void ConfigureTab::collectSettings() {
@@ -259,41 +227,6 @@ void ConfigureTab::cbOnlyIfLostClick() {
 }
 
 void ConfigureTab::clearGroupHighlights() {
-    for (QGroupBox* g : {GroupRouterAccess, GroupGraphs, GroupLog})
+    for (QGroupBox* g : std::initializer_list<QGroupBox*>{GroupRouterAccess, GroupGraphs, logGroup})
         FormParts::clearHighlight(g);
-}
-
-// The log file dialog: text files or all files, ".txt" appended, a question before an existing
-// file is overwritten; it opens in the program's folder.
-QString ConfigureTab::chooseLogFile() {
-    const QString current = edLog->text();
-    const QString name =
-        current.isEmpty() ? QStringLiteral("Log.txt") : QFileInfo(current).fileName();
-    return SaveFileDialog::ask(
-        window(), {{QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*)")},
-                   QStringLiteral("txt"),
-                   links_.programFolder,
-                   name});
-}
-
-void ConfigureTab::btnBrowseLogClick() {
-    const QString path = chooseLogFile();
-    if (!path.isEmpty())
-        edLog->setText(path);
-}
-
-void ConfigureTab::mnuStartLogClick() {
-    if (QFileInfo(QFileInfo(edLog->text()).absolutePath()).isDir() && !edLog->text().isEmpty()) {
-        cbLog->setChecked(true);
-        return;
-    }
-    const QString path = chooseLogFile();
-    if (path.isEmpty())
-        return;
-    edLog->setText(path);
-    cbLog->setChecked(true);
-}
-
-void ConfigureTab::mnuStopLogClick() {
-    cbLog->setChecked(false);
 }

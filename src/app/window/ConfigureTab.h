@@ -1,12 +1,13 @@
 #pragma once
-// The "Configure" tab: the Router Access, Graphs and Log groups, built here and bound to the
-// settings (the router address and web port checked when left, the sample interval and page
-// size, the capture and log boxes). What shows elsewhere (toolbar indicators, the log button) the
-// window learns through signals.
+// The "Configure" tab: the Router Access and Graphs groups, built here and bound to the settings
+// (the router address checked when left, the sample interval and page size, the capture boxes),
+// and the log feature's group laid out beside them. What shows elsewhere (toolbar indicators)
+// the window learns through signals.
 #include <QWidget>
 
 class BoxExitCheck;
 class GraphSet;
+class LogGroup;
 class PageDriver;
 class QCheckBox;
 class QComboBox;
@@ -48,12 +49,10 @@ public:
     // An address already checked (the wizard's) into the box and the setting.
     void setRouterAddress(const QString& address);
 
-    // "Start Logging": ticks the box, asking for a log file first when its folder is missing.
-    void mnuStartLogClick();
-    void mnuStopLogClick();
     void clearGroupHighlights();
 
-    QGroupBox *GroupRouterAccess = nullptr, *GroupGraphs = nullptr, *GroupLog = nullptr;
+    QGroupBox *GroupRouterAccess = nullptr, *GroupGraphs = nullptr;
+    LogGroup* logGroup = nullptr; // the log feature's own group
     QLineEdit* edAddress = nullptr;
     QLabel *Image11 = nullptr, *Image26 = nullptr; // padlocks
     QComboBox* boxType1 = nullptr;
@@ -66,14 +65,8 @@ public:
     QCheckBox *cbCapture = nullptr, *cbOnlyIfLost = nullptr, *cbCaptureOnClose = nullptr;
     QPushButton* btnImagesMaintain = nullptr;
     QLabel* Image23 = nullptr; // tick beside the images "Maintenance" button
-    QCheckBox* cbLog = nullptr;
-    QLineEdit* edLog = nullptr;
-    QPushButton *btnBrowseLog = nullptr, *btnLogMaintain = nullptr;
-    QLabel* Image16 = nullptr; // tick beside the log "Maintenance" button
 
 Q_SIGNALS:
-    void loggingChanged(bool on);
-    void logFileChanged(const QString& path);
     void captureIndicatorsChanged(bool everyPage, bool onLostConnection);
 
 private:
@@ -83,8 +76,6 @@ private:
     void spPointsPerPageChange();
     void cbCaptureClick();
     void cbOnlyIfLostClick();
-    void btnBrowseLogClick();
-    QString chooseLogFile();
 
     Links links_;
     Settings& settings_;

@@ -3,10 +3,6 @@
 #include "app/autostart/LoginStartBinder.h"
 #include "app/capture/CaptureBinder.h"
 #include "app/capture/ImageViewer.h"
-#include "app/common/ElidingLabel.h"
-#include "app/common/FormParts.h"
-#include "app/common/NamedWidget.h"
-#include "app/common/OverrideCursor.h"
 #include "app/common/WindowMessages.h"
 #include "app/common/WindowPlacement.h"
 #include "app/common/WindowServices.h"
@@ -16,6 +12,7 @@
 #include "app/housekeeping/DataFileDialog.h"
 #include "app/housekeeping/HousekeepingBinder.h"
 #include "app/log/LogBinder.h"
+#include "app/log/LogGroup.h"
 #include "app/notify/NotifyFeature.h"
 #include "app/run/RunBinder.h"
 #include "app/setup/SetupBinder.h"
@@ -25,12 +22,11 @@
 #include "app/window/AdvancedTab.h"
 #include "app/window/ChartMenu.h"
 #include "app/window/ConfigureTab.h"
-#include "app/window/GraphPage.h"
 #include "app/window/HomeHubTab.h"
+#include "app/window/MainForm.h"
 #include "app/window/MainMenus.h"
 #include "app/window/ToolBar.h"
 #include "app/window/WheelFilter.h"
-#include "charting/ChartView.h"
 #include "core/Clock.h"
 #include "core/DesktopShell.h"
 #include "core/ProgramPaths.h"
@@ -50,24 +46,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QScreen>
-#include <QStatusBar>
-#include <QTabBar>
 #include <QTabWidget>
-#include <QVBoxLayout>
-#include <algorithm>
-
-namespace {
-
-constexpr int kTabHomeHub = 0;
-constexpr int kTabConfigure = 5;
-constexpr int kTabAdvanced = 6;
-
-} // namespace
 
 // The pictures, cursors and help document live in this static library's resources.
 static void initResources() {
@@ -83,38 +65,20 @@ MainWindow::MainWindow(Dependencies deps, QWidget* parent)
     startMinimizedTimer_ = deps_.timers(5, true);
     startMinimizedTimer_->setHandler([this] { minimizeAtStart(); });
 
-    createGraphPages();
-    webChartView_ = new ChartView(&graphs().chart(GraphSet::Chart5));
-    webChartView_->setObjectName(QStringLiteral("Chart5"));
-    buildForm();
+    form_ = std::make_unique<MainForm>(*this, MainForm::Parts{settings_, *session_, deps_.browser,
+                                                              deps_.messages, deps_.programFolder});
 
     dataFileDialog_ = new DataFileDialog(settings_, &deps_.shell, &deps_.messages, this);
     dataFileDialog_->TrimDataFileNow = [this] { session_->TrimDataFileProc(); };
 
     qApp->installEventFilter(new WheelFilter(this));
-    connectTabs();
-    connectMenus();
+    connect(form_->menus->mnuExit, &QAction::triggered, this, [this] { close(); });
     createBinders();
 }
 
-// The chart views paint the session's graphs: they go first.
-MainWindow::~MainWindow() {
-    for (GraphPage*& page : graphPages_) {
-        delete page;
-        page = nullptr;
-    }
-    delete webChartView_;
-}
-
-GraphSet& MainWindow::graphs() {
-    return session_->graphs();
-}
-RunControl& MainWindow::runControl() {
-    return session_->run();
-}
-PageDriver& MainWindow::pageDriver() {
-    return session_->driver();
-}
+// The features go first, then the form (its chart views paint the session's graphs), then the
+// session: the members' order.
+MainWindow::~MainWindow() = default;
 
 Timer& MainWindow::timer(int n) {
     switch (n) {
@@ -132,162 +96,51 @@ Timer& MainWindow::timer(int n) {
 // ---------------------------------------------------------------------------------------------
 // Wiring.
 
-void MainWindow::createGraphPages() {
-    popupChart_ = new ChartMenu(
-        graphs(), [this] { return pages_->currentIndex(); }, this);
-
-    GraphPage::Context context;
-    context.graphs = &graphs();
-    context.chartMenu = popupChart_;
-    context.cursors = &cursors_;
-    context.windowFrame = [this] { return frameGeometry(); };
-    context.runGuarded = [this](const std::function<void()>& f) { session_->runGuarded(f); };
-    for (int i = 0; i < 4; ++i)
-        graphPages_[size_t(i)] = new GraphPage(i, context);
-    for (GraphPage* from : graphPages_)
-        for (GraphPage* to : graphPages_)
-            connect(from, &GraphPage::pageButtonsVisibilityRequested, to,
-                    &GraphPage::setPageButtonsVisible);
-
-    graphs().SetStartHandler([this] { runControl().btnRunClick(); });
-    graphs().mouseCycle().SetRestoreCursor(restoreCursor);
-}
-
-// The window's form: the toolbar over the tabs, the status bar and the menus. Every tab is built
-// before any dialog exists, so a search by name finds the window's controls first.
-void MainWindow::buildForm() {
-    setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Lintrove 5A"));
-    setMinimumSize(842, 643);
-    setFont(QFont(QStringLiteral("Arial"), 8));
-
-    auto* central = new QWidget(this);
-    auto* column = new QVBoxLayout(central);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    toolBar_ = new ToolBar(central);
-    column->addWidget(toolBar_);
-
-    pages_ = named(new QTabWidget, "PageControl1");
-    pages_->tabBar()->setStyleSheet(
-        QStringLiteral("QTabBar::tab { height: 25px; width: 105px; padding: 0px; }"));
-    column->addWidget(pages_, 1);
-
-    homeHub_ = new HomeHubTab(deps_.browser.widget());
-    pages_->addTab(homeHub_, QStringLiteral("Home Hub"));
-    const char* sheetCaptions[] = {"Noise Margin", "Connection Speed", "Max Rate",
-                                   "Line Attenuation"};
-    for (int i = 0; i < 4; ++i)
-        pages_->addTab(graphPages_[size_t(i)], QLatin1String(sheetCaptions[i]));
-    configure_ = new ConfigureTab({settings_, graphs(), pageDriver(), session_->sampleTimer(),
-                                   deps_.messages, deps_.programFolder});
-    pages_->addTab(configure_, QStringLiteral("Configure"));
-    advanced_ = new AdvancedTab({settings_, graphs(), session_->log(), deps_.messages});
-    pages_->addTab(advanced_, QStringLiteral("Advanced"));
-
-    // 7: never shown; the web-image graph and the last page text live here.
-    auto* hidden = named(new QWidget, "TabSheet3");
-    auto* hiddenColumn = new QVBoxLayout(hidden);
-    hiddenColumn->addWidget(webChartView_, 1);
-    memo_ = named(new QPlainTextEdit, "Memo1");
-    memo_->setReadOnly(true);
-    hiddenColumn->addWidget(memo_);
-    pages_->addTab(hidden, QString());
-    pages_->setTabVisible(7, false);
-    setCentralWidget(central);
-
-    auto* status = named(new QStatusBar, "StatusBar1");
-    status->setFont(QFont(QStringLiteral("Arial"), 8));
-    // The fourth panel tells the router's state. The last two are at least as wide as their
-    // longest texts, so that neither cuts the other's off.
-    const QFontMetrics metrics(status->font());
-    const auto fits = [&metrics](const char* text) {
-        return metrics.horizontalAdvance(QLatin1String(text)) + 12;
-    };
-    const int widths[] = {250, 300, std::max(50, fits("Capture folder:  [no files]")),
-                          std::max(160, fits("Not responding since 00:00:00"))};
-    for (int i = 0; i < 4; ++i) {
-        // The capture panel may name a long folder.
-        auto* panel = i == 2 ? new ElidingLabel : new QLabel;
-        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        panel->setTextFormat(Qt::PlainText); // file names and the router's state, never markup
-        panel->setMinimumWidth(widths[i]);
-        if (i < 2)
-            panel->setFixedWidth(widths[i]);
-        statusPanels_[size_t(i)] = panel;
-        status->addWidget(panel, i == 2 ? 1 : 0);
-    }
-    setStatusBar(status);
-    menus_ = std::make_unique<MainMenus>(this);
-}
-
-void MainWindow::clearGroupHighlights() {
-    configure_->clearGroupHighlights();
-    advanced_->clearGroupHighlights();
-}
-
-void MainWindow::connectTabs() {
-    connect(advanced_, &AdvancedTab::userGraphNamesChanged, this,
-            [this](const QString& name1, const QString& name2) {
-                pages_->setTabText(3, name1);
-                pages_->setTabText(4, name2);
-            });
-    connect(configure_, &ConfigureTab::captureIndicatorsChanged, this,
-            [this](bool everyPage, bool onLostConnection) {
-                toolBar_->captureIndicator->setVisible(everyPage);
-                toolBar_->lostSyncIndicator->setVisible(onLostConnection);
-            });
-}
-
-void MainWindow::connectMenus() {
-    connect(menus_->File1, &QMenu::aboutToShow, this, [this] { onFileMenuShown(); });
-    connect(menus_->Configure1, &QMenu::aboutToShow, this, [this] { onConfigureMenuShown(); });
-    connect(menus_->mnuExit, &QAction::triggered, this, [this] { close(); });
-    connect(menus_->mnuuserDefined, &QAction::triggered, this, [this] { onUserGraphsItem(); });
-    connect(menus_->mnuRestoreData, &QAction::triggered, this,
-            [this] { settings_.Restore = menus_->mnuRestoreData->isChecked(); });
-    connect(menus_->mnuDataRestore, &QAction::triggered, this, [this] { openDataFileDialog(); });
-    connect(pages_, &QTabWidget::currentChanged, this, [this] { onTabChanged(); });
-}
-
 // The features, each binding its own controls, menus and pipeline steps. None relies on another
 // having handled a signal first.
 void MainWindow::createBinders() {
-    services_ = std::make_unique<WindowServices>(
-        WindowServices{*this, settings_, *session_, deps_.clock, deps_.shell, deps_.messages,
-                       deps_.programFolder, deps_.timers,
-                       [this](QGroupBox* group) {
-                           showTab(kTabConfigure);
-                           clearGroupHighlights();
-                           FormParts::highlight(group);
-                       },
-                       [this](const std::function<void(Settings&)>& adjust, QString* error) {
-                           return saveSettings(adjust, error);
-                       }});
+    services_ = std::make_unique<WindowServices>(WindowServices{
+        *this, settings_, *session_, deps_.clock, deps_.shell, deps_.messages, deps_.programFolder,
+        deps_.timers,
+        [this](QGroupBox* group) { form_->showGroup(MainForm::kConfigureTab, group); },
+        [this](const std::function<void(Settings&)>& adjust, QString* error) {
+            return saveSettings(adjust, error);
+        }});
     WindowServices& services = *services_;
-    run_ =
-        std::make_unique<RunBinder>(services,
-                                    RunBinder::Controls{*toolBar_, *homeHub_, *configure_, *memo_,
-                                                        *statusPanels_[0], *statusPanels_[3]},
-                                    [this] { showTab(kTabHomeHub); });
+    run_ = std::make_unique<RunBinder>(
+        services,
+        RunBinder::Controls{*form_->toolBar, *form_->homeHub, *form_->configure, *form_->memo,
+                            *form_->statusPanels[0], *form_->statusPanels[3]},
+        [this] { form_->showTab(MainForm::kHomeHubTab); });
     log_ = std::make_unique<LogBinder>(
-        services, LogBinder::Controls{*toolBar_, *configure_, *menus_, *statusPanels_[1]});
-    setup_ =
-        std::make_unique<SetupBinder>(services,
-                                      SetupBinder::Controls{*configure_, *homeHub_->Label2,
-                                                            *homeHub_->Panel4, *menus_->mnuWizard},
-                                      [this] { FormShow(); });
+        services, LogBinder::Controls{*form_->configure->logGroup, *form_->toolBar->btnLog,
+                                      *form_->toolBar->logIndicator, *form_->menus->mnuStartLog,
+                                      *form_->menus->mnuStopLog, *form_->menus->mnuConfigLog,
+                                      *form_->statusPanels[1]});
+    setup_ = std::make_unique<SetupBinder>(
+        services,
+        SetupBinder::Controls{*form_->configure, *form_->homeHub->Label2, *form_->homeHub->Panel4,
+                              *form_->menus->mnuWizard},
+        [this] { FormShow(); });
     capture_ = std::make_unique<CaptureBinder>(
         services, deps_.browser,
-        CaptureBinder::Controls{*toolBar_, *menus_, *popupChart_, *pages_, *configure_, *advanced_,
-                                *statusPanels_[2]});
-    tray_ = std::make_unique<TrayFeature>(services, TrayFeature::Controls{*advanced_->cbMinimize});
+        CaptureBinder::Controls{*form_->toolBar, *form_->menus, *form_->chartMenu, *form_->pages,
+                                *form_->configure, *form_->advanced, *form_->statusPanels[2]});
+    tray_ = std::make_unique<TrayFeature>(services,
+                                          TrayFeature::Controls{*form_->advanced->cbMinimize});
     web_ = std::make_unique<WebServerBinder>(
-        services, WebServerBinder::Controls{*advanced_, *toolBar_}, deps_.networkAddresses);
+        services, WebServerBinder::Controls{*form_->advanced, *form_->toolBar},
+        deps_.networkAddresses);
     // The web image written by the capture binder waits on the server's readers.
     capture_->setWebImageBusy(web_->webImageBusy());
     housekeeping_ = std::make_unique<HousekeepingBinder>(
-        services, HousekeepingBinder::Controls{*configure_, *advanced_, *menus_, *dataFileDialog_},
+        services,
+        HousekeepingBinder::Controls{
+            *form_->configure->btnImagesMaintain, *form_->configure->Image23,
+            *form_->configure->logGroup->btnLogMaintain, *form_->configure->logGroup->trimTick,
+            *form_->advanced->btnSystemMaintain, *form_->advanced->btnAdvanced,
+            *form_->menus->mnuMaintain, *form_->menus->File1, *form_->menus->mnuRestoreData,
+            *form_->menus->mnuDataRestore, *dataFileDialog_},
         HousekeepingBinder::Hooks{
             [this] {
                 capture_->openImageViewer(ImageViewer::placement(frameGeometry().topLeft(), 50));
@@ -297,18 +150,20 @@ void MainWindow::createBinders() {
         deps_.restarter, deps_.preciseTimers);
     drops_ = std::make_unique<DropsBinder>(
         services,
-        DropsBinder::Controls{*toolBar_->btnDrops, *menus_->mnuDrops, *pages_, *advanced_->boxUser1,
-                              *advanced_->boxUser2},
+        DropsBinder::Controls{*form_->toolBar->btnDrops, *form_->menus->mnuDrops, *form_->pages,
+                              *form_->advanced->boxUser1, *form_->advanced->boxUser2},
         DropsBinder::Hooks{[this](const QString& picture) {
             capture_->openImageViewer(ImageViewer::placement(frameGeometry().topLeft(), 110),
                                       picture);
         }});
 
     helpMenu_ = std::make_unique<HelpBinder>(
-        services, HelpBinder::Controls{*menus_->mnuHelp, *menus_->mnuAbout}, help_);
+        services, HelpBinder::Controls{*form_->menus->mnuHelp, *form_->menus->mnuAbout}, help_);
     loginStart_ = std::make_unique<LoginStartBinder>(
-        services, LoginStartBinder::Controls{*advanced_->cbLoginStart, *pages_, *advanced_});
-    notify_ = std::make_unique<NotifyFeature>(*session_, *advanced_->notifyGroup, deps_.notify);
+        services, LoginStartBinder::Controls{*form_->advanced->cbLoginStart, *form_->pages,
+                                             *form_->advanced});
+    notify_ =
+        std::make_unique<NotifyFeature>(*session_, *form_->advanced->notifyGroup, deps_.notify);
 
     MonitorSession::ViewSteps& steps = session_->viewSteps();
     steps.UpdateLogStatus = [this] { log_->updateLogStatus(); };
@@ -319,7 +174,7 @@ void MainWindow::createBinders() {
 // Start-up.
 
 // Start-up, in this order: the settings into the controls, the window's place, the program's
-// folders and the web server, the states of the files, the graphs, the indicators, empty
+// folders and the web server, the states of the files, the graphs, the maintenance ticks, empty
 // readings, the browser, and last the graphs' history.
 void MainWindow::FormCreate() {
     firstShown_ = false;
@@ -327,15 +182,15 @@ void MainWindow::FormCreate() {
     placeWindow();
     makeProgramFolders();
     web_->startWebServer(); // once its folder exists
-    loadCursors();
-    help_.writeCopy(); // a fresh help document at every start
+    help_.writeCopy();      // a fresh help document at every start
     setup_->applyPasswordMask();
-    showFileStates();
+    log_->showLogFileState();
+    capture_->showFolderState();
     applyGraphSettings();
-    showIndicators();
-    clearReadings();
+    housekeeping_->showSchedules();
+    run_->clearReadings();
     prepareBrowser();
-    restoreGraphs();
+    session_->restoreAtStart();
 }
 
 void MainWindow::loadSettingsIntoControls() {
@@ -345,12 +200,12 @@ void MainWindow::loadSettingsIntoControls() {
     settings_.load(ProgramPaths::settingsFile(deps_.programFolder));
     // The controls take the stored settings in the file's read order.
     const Settings stored = settings_; // handlers write back into settings_ as controls change
-    configure_->applySettings(stored);
-    advanced_->applySettings(stored);
-    configure_->applyLateSettings(stored);
-    advanced_->applyWebSettings(stored);
-    showTab(qBound(0, settings_.Page, 6));
-    configure_->boxType1->setCurrentIndex(0); // the only router type
+    form_->configure->applySettings(stored);
+    form_->advanced->applySettings(stored);
+    form_->configure->applyLateSettings(stored);
+    form_->advanced->applyWebSettings(stored);
+    form_->showTab(qBound(0, settings_.Page, MainForm::kAdvancedTab));
+    form_->configure->boxType1->setCurrentIndex(0); // the only router type
 }
 
 void MainWindow::placeWindow() {
@@ -371,37 +226,13 @@ void MainWindow::makeProgramFolders() {
         QDir(deps_.programFolder).mkdir(QLatin1String(name));
 }
 
-// Buttons and status texts that depend on files.
-void MainWindow::showFileStates() {
-    log_->updateLogButton();
-    capture_->edCaptureChange();
-    capture_->updateCaptureStatus();
-    log_->showLogFileSize();
-}
-
 // Page size, time per page, 3-D, the user graphs' names and the log header they make.
 void MainWindow::applyGraphSettings() {
     if (const auto text = graphs().ApplyPageSize())
-        configure_->Panel5->setText(*text);
+        form_->configure->Panel5->setText(*text);
     graphs().Apply3D(settings_.ThreeD);
-    advanced_->refreshUserGraphNames();
+    form_->advanced->refreshUserGraphNames();
     session_->log().HeaderPending = false;
-}
-
-void MainWindow::showIndicators() {
-    toolBar_->logIndicator->setVisible(configure_->cbLog->isChecked());
-    toolBar_->captureIndicator->setVisible(configure_->cbCapture->isChecked());
-    toolBar_->lostSyncIndicator->setVisible(configure_->cbOnlyIfLost->isChecked());
-    configure_->Image16->setVisible(settings_.TrimLog);
-    configure_->Image23->setVisible(settings_.DeleteImages);
-}
-
-// Toolbar values, counters and the resume timer, before any reading.
-void MainWindow::clearReadings() {
-    toolBar_->setTexts({}, {}, {}, {}, {});
-    homeHub_->Label2->clear();
-    session_->pipeline().CapturePointCount = 0;
-    session_->resumeTimer().setInterval(settings_.PauseDelay * 1000);
 }
 
 void MainWindow::prepareBrowser() {
@@ -410,15 +241,8 @@ void MainWindow::prepareBrowser() {
     pageDriver().AutoStarted = false;
 }
 
-// The graphs come back from the data-restore file.
-void MainWindow::restoreGraphs() {
-    const QString dataFile = DataRestoreFile::PathIn(settings_.DataFileFolder);
-    if (settings_.Restore && QFileInfo::exists(dataFile))
-        session_->RestoreDataFile();
-}
-
 void MainWindow::showPage(int index) {
-    pages_->setCurrentIndex(index);
+    form_->pages->setCurrentIndex(index);
 }
 
 void MainWindow::bringForward() {
@@ -441,9 +265,9 @@ void MainWindow::collectSettingsFromControls() {
     settings_.Top = bounds.top() + frameOffset.y();
     settings_.Width = bounds.width();
     settings_.Height = bounds.height();
-    settings_.Page = pages_->currentIndex();
-    configure_->collectSettings();
-    advanced_->collectSettings();
+    settings_.Page = form_->pages->currentIndex();
+    form_->configure->collectSettings();
+    form_->advanced->collectSettings();
     if (settings_.SaveAxes)
         graphs().StoreAxes(settings_);
 }
@@ -465,13 +289,6 @@ bool MainWindow::SaveIni() {
     return true;
 }
 
-void MainWindow::loadCursors() {
-    for (const char* name : {"cursorN", "cursorNS", "cursorEW", "cursorNO"}) {
-        const QPixmap pixmap(QStringLiteral(":/") + QLatin1String(name));
-        cursors_.insert(QLatin1String(name), QCursor(pixmap, 8, 8));
-    }
-}
-
 // ---------------------------------------------------------------------------------------------
 // Show, activation, close.
 
@@ -482,7 +299,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::FormShow() {
-    if (advanced_->cbStartMinimized->isChecked() && !firstShown_)
+    if (form_->advanced->cbStartMinimized->isChecked() && !firstShown_)
         startMinimizedTimer_->setEnabled(true);
     firstShown_ = true;
     if (setup_->settingsFileExists())
@@ -525,7 +342,7 @@ bool MainWindow::EndSession(bool askUser) {
 }
 
 bool MainWindow::FormCloseQuery(bool askUser) {
-    if (askUser && !RestartInProgress() && advanced_->cbPrompt->isChecked()) {
+    if (askUser && !RestartInProgress() && form_->advanced->cbPrompt->isChecked()) {
         const QScreen* screen = QGuiApplication::primaryScreen();
         const QPoint at = WindowPlacement::closeQuestionPosition(
             tray_->icon().isIconVisible(), screen ? screen->availableGeometry() : QRect(),
@@ -544,39 +361,6 @@ bool MainWindow::FormCloseQuery(bool askUser) {
 
 // ---------------------------------------------------------------------------------------------
 // Menus and tabs.
-
-void MainWindow::onFileMenuShown() {
-    menus_->mnuRestoreData->setChecked(settings_.Restore);
-    menus_->mnuDataRestore->setEnabled(settings_.Restore);
-}
-
-void MainWindow::onConfigureMenuShown() {
-    menus_->mnuStartLog->setVisible(!configure_->cbLog->isChecked());
-    menus_->mnuStopLog->setVisible(configure_->cbLog->isChecked());
-    menus_->mnuStartCapture->setVisible(!configure_->cbCapture->isChecked());
-    menus_->mnuStopCapture->setVisible(configure_->cbCapture->isChecked());
-}
-
-void MainWindow::showTab(int index) {
-    userTabChange_ = false;
-    pages_->setCurrentIndex(index);
-    userTabChange_ = true;
-}
-
-void MainWindow::onTabChanged() {
-    if (userTabChange_)
-        clearGroupHighlights();
-}
-
-void MainWindow::onUserGraphsItem() {
-    FormParts::highlight(advanced_->GroupUserGraphs);
-    showTab(kTabAdvanced);
-}
-
-void MainWindow::openDataFileDialog() {
-    dataFileDialog_->move(frameGeometry().topLeft() + QPoint(100, 70));
-    dataFileDialog_->exec();
-}
 
 bool MainWindow::RestartInProgress() const {
     return deps_.restarter && deps_.restarter->RestartInProgress();

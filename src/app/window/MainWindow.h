@@ -17,27 +17,24 @@
 class AdvancedTab;
 class Browser;
 class CaptureBinder;
-class ChartMenu;
-class ChartView;
 class Clock;
 class ConfigureTab;
 class DataFileDialog;
 class DropsBinder;
 class DesktopShell;
-class GraphPage;
 class GraphSet;
 class HelpBinder;
 class HomeHubTab;
 class HousekeepingBinder;
 class LogBinder;
 class LoginStartBinder;
+class MainForm;
 class MainMenus;
 class NotifyFeature;
 class PageDriver;
 class QAction;
 class QLabel;
 class QMenu;
-class QPlainTextEdit;
 class QTabWidget;
 class Restarter;
 class RunBinder;
@@ -108,9 +105,9 @@ public:
 
     // The parts tests drive.
     Settings& settings() { return settings_; }
-    GraphSet& graphs();
-    RunControl& runControl();
-    PageDriver& pageDriver();
+    GraphSet& graphs() { return session_->graphs(); }
+    RunControl& runControl() { return session_->run(); }
+    PageDriver& pageDriver() { return session_->driver(); }
     CsvLog& log() { return session_->log(); }
     Timer& timer(int n); // 1, 4, 5 or 6
     // True while a web client is measuring noise.jpg: the web image is not rewritten then.
@@ -126,60 +123,31 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void createGraphPages();
-    void buildForm();
-    void connectTabs();
-    void connectMenus();
     void createBinders();
-    void clearGroupHighlights();
     void collectSettingsFromControls();
     bool saveSettings(const std::function<void(Settings&)>& adjust, QString* error);
-    void loadCursors();
     // The start-up steps, in FormCreate's order.
     void loadSettingsIntoControls();
     void placeWindow();
     void makeProgramFolders();
-    void showFileStates();
     void applyGraphSettings();
-    void showIndicators();
-    void clearReadings();
     void prepareBrowser();
-    void restoreGraphs();
-    void showTab(int index);
 
     // The window's own menu items.
-    void onFileMenuShown();
-    void onConfigureMenuShown();
-    void onTabChanged();
-    void onUserGraphsItem();
-    void openDataFileDialog();
     void minimizeAtStart();
 
     Dependencies deps_;
     Settings settings_;
     HelpDocument help_;
     std::unique_ptr<MonitorSession> session_;
-    std::array<GraphPage*, 4> graphPages_{};
-    ChartView* webChartView_ = nullptr;
-    ToolBar* toolBar_ = nullptr;
-    QTabWidget* pages_ = nullptr;
-    HomeHubTab* homeHub_ = nullptr;
-    ConfigureTab* configure_ = nullptr;
-    AdvancedTab* advanced_ = nullptr;
-    QPlainTextEdit* memo_ = nullptr; // the last page text, on the hidden tab
-    std::array<QLabel*, 4> statusPanels_{};
-    std::unique_ptr<MainMenus> menus_;
+    std::unique_ptr<MainForm> form_; // before the features, which bind its controls
     std::unique_ptr<Timer> startMinimizedTimer_;
     bool firstShown_ = false;
     bool closeSequenceDone_ = false;
-    bool userTabChange_ = true;
-    ChartMenu* popupChart_ = nullptr;
     DataFileDialog* dataFileDialog_ = nullptr;
-    QHash<QString, QCursor> cursors_;
 
-    // The features, each with its own controls and handlers. Destroyed in reverse, before the
-    // session: the drops window, housekeeping, then the web server's tray, control, server and
-    // snapshot.
+    // The features, each with its own controls and handlers, in the order they are made.
+    // Destroyed in reverse, before the form and the session.
     std::unique_ptr<WindowServices> services_;
     std::unique_ptr<RunBinder> run_;
     std::unique_ptr<LogBinder> log_;
