@@ -2,64 +2,39 @@
 // the main window: the box moves the toolbar's indicator and the Configure menu's Start or Stop,
 // ViewLog acts only on a file that exists, Start Logging ticks the box for a log whose folder
 // exists, and "Log..." brings the group forward.
-#include "app/common/WindowServices.h"
 #include "app/log/LogBinder.h"
 #include "app/log/LogGroup.h"
-#include "session/MonitorSession.h"
-#include "storage/Settings.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QToolButton>
-#include <QWidget>
 #include <gtest/gtest.h>
 
-#include "FakeClock.h"
-#include "FakeTimer.h"
-#include "NoShell.h"
-#include "RecordingMessages.h"
-#include "ScriptedMessages.h"
+#include "FeatureRig.h"
 #include "TestFiles.h"
-#include "monitor/FakeBrowser.h"
 
 namespace {
 
 class LogFeature : public ::testing::Test {
 protected:
     LogFeature() {
-        settings = Settings::defaults(home.path(), clock.now(), QSize());
-        const auto timers = [](int ms, bool) { return std::make_unique<FakeTimer>(ms); };
-        session =
-            std::make_unique<MonitorSession>(settings, browser, clock, sessionMessages, timers);
-        services = std::make_unique<WindowServices>(
-            WindowServices{window, settings, *session, clock, shell, messages, home.path(), timers,
-                           [this](QGroupBox* g) { shownGroup = g; },
-                           [](const std::function<void(Settings&)>&, QString*) { return true; }});
-        group = new LogGroup(settings, home.path(), &window);
+        group = new LogGroup(settings, home.path(), &rig.window);
         binder = std::make_unique<LogBinder>(
-            *services, LogBinder::Controls{*group, viewLog, indicator, startItem, stopItem,
-                                           configureItem, status});
+            *rig.services, LogBinder::Controls{*group, viewLog, indicator, startItem, stopItem,
+                                               configureItem, status});
     }
 
-    QTemporaryDir home;
-    FakeClock clock;
-    FakeBrowser browser;
-    RecordingMessages sessionMessages;
-    ScriptedMessages messages;
-    NoShell shell;
-    Settings settings;
-    QWidget window;
-    std::unique_ptr<MonitorSession> session;
-    std::unique_ptr<WindowServices> services;
+    FeatureRig rig;
+    QTemporaryDir& home = rig.home;
+    Settings& settings = rig.settings;
+    ScriptedMessages& messages = rig.messages;
     LogGroup* group = nullptr;
     QToolButton viewLog;
     QLabel indicator, status;
     QAction startItem{"Start Logging"}, stopItem{"Stop Logging"}, configureItem{"Log..."};
     std::unique_ptr<LogBinder> binder;
-    QGroupBox* shownGroup = nullptr;
 };
 
 TEST_F(LogFeature, TheBoxMovesTheIndicatorAndTheMenusStartOrStop) {
@@ -86,7 +61,7 @@ TEST_F(LogFeature, TheBoxMovesTheIndicatorAndTheMenusStartOrStop) {
     EXPECT_TRUE(group->cbLog->isChecked());
 
     configureItem.trigger();
-    EXPECT_EQ(shownGroup, group);
+    EXPECT_EQ(rig.shownGroup, group);
     EXPECT_EQ(group->objectName(), "GroupLog");
 }
 

@@ -1,16 +1,10 @@
-// "Start Lintrove when I log in" on the Advanced tab: the box writes and removes the autostart
-// entry, follows a file changed by hand when the tab is shown, and tells a failure.
-#include "app/common/WindowMessages.h"
-#include "app/window/MainWindow.h"
-#include "core/DesktopShell.h"
-#include "monitor/FakeBrowser.h"
+// "Start Lintrove when I log in": the feature driven with its box and the tabs alone, without the
+// main window. The box writes and removes the autostart entry, follows a file changed by hand
+// when its tab is shown, and tells a failure.
+#include "app/autostart/LoginStartBinder.h"
 
-#include "FakeClock.h"
-#include "FindNamed.h"
-#include "NoShell.h"
-#include "ScriptedMessages.h"
+#include "FeatureRig.h"
 #include "TestFiles.h"
-#include "WindowDependencies.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -25,12 +19,13 @@ namespace {
 class LoginStartWiringTest : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(home.isValid());
         ASSERT_TRUE(config.isValid());
         hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
         savedConfig = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
         entry = config.filePath("autostart/lintrove5a.desktop");
+        pages.addTab(new QWidget, "Configure");
+        pages.addTab(boxTab, "Advanced");
     }
     void TearDown() override {
         if (hadConfig)
@@ -39,42 +34,40 @@ protected:
             qunsetenv("XDG_CONFIG_HOME");
     }
 
-    std::unique_ptr<MainWindow> make() {
-        return createdWindow(windowDependencies(home.path(), browser, clock, shell, messages));
+    // The feature as a start makes it, on the rig's program folder.
+    std::unique_ptr<LoginStartBinder> make(FeatureRig& on) {
+        return std::make_unique<LoginStartBinder>(*on.services,
+                                                  LoginStartBinder::Controls{box, pages, *boxTab});
     }
-    static void showTab(MainWindow* w, int index) {
-        findNamed<QTabWidget>(w, "PageControl1")->setCurrentIndex(index);
-    }
+    void showTab(int index) { pages.setCurrentIndex(index); }
 
-    QTemporaryDir home, config;
+    QTemporaryDir config;
     QByteArray savedConfig;
     bool hadConfig = false;
     QString entry;
-    FakeBrowser browser;
-    FakeClock clock;
-    NoShell shell;
-    ScriptedMessages messages;
+    FeatureRig rig;
+    QTabWidget pages;
+    QWidget* boxTab = new QWidget; // owned by the tabs
+    QCheckBox box{"Start Lintrove when I log in"};
 };
 
 TEST_F(LoginStartWiringTest, TickingWritesTheEntryAndUntickingRemovesIt) {
-    auto w = make();
-    auto* box = findNamed<QCheckBox>(w.get(), "cbLoginStart");
-    EXPECT_EQ(box->text(), "Start Lintrove when I log in");
-    EXPECT_FALSE(box->isChecked());
+    auto feature = make(rig);
+    EXPECT_FALSE(box.isChecked());
 
-    box->click();
-    EXPECT_TRUE(box->isChecked());
+    box.click();
+    EXPECT_TRUE(box.isChecked());
     ASSERT_TRUE(QFileInfo(entry).isFile());
     // This test's program folder is its own: the entry must name it, or another would come up.
     const QString text = QString::fromUtf8(readFile(entry));
-    EXPECT_TRUE(text.contains("\nExec=env LINTROVE_HOME=" + home.path() + ' ' +
+    EXPECT_TRUE(text.contains("\nExec=env LINTROVE_HOME=" + rig.programFolder + ' ' +
                               QCoreApplication::applicationFilePath() + '\n'))
         << text.toStdString();
 
-    box->click();
-    EXPECT_FALSE(box->isChecked());
+    box.click();
+    EXPECT_FALSE(box.isChecked());
     EXPECT_FALSE(QFileInfo::exists(entry));
-    EXPECT_TRUE(messages.informed.isEmpty()) << messages.informed.join('|').toStdString();
+    EXPECT_TRUE(rig.messages.informed.isEmpty()) << rig.messages.informed.join('|').toStdString();
 }
 
 // The file is the truth: written or deleted by hand, the box follows at start and whenever the
@@ -82,68 +75,67 @@ TEST_F(LoginStartWiringTest, TickingWritesTheEntryAndUntickingRemovesIt) {
 TEST_F(LoginStartWiringTest, TheBoxFollowsTheFileWhenTheTabIsShown) {
     ASSERT_TRUE(QDir().mkpath(QFileInfo(entry).absolutePath()));
     writeFile(entry, "[Desktop Entry]\nExec=elsewhere\n");
-    auto w = make();
-    auto* box = findNamed<QCheckBox>(w.get(), "cbLoginStart");
-    EXPECT_TRUE(box->isChecked());
+    auto feature = make(rig);
+    EXPECT_TRUE(box.isChecked());
 
     const struct { bool present; } cases[] = {{false}, {true}};
     for (const auto& c : cases) {
-        showTab(w.get(), 5);
+        showTab(0);
         if (c.present)
             writeFile(entry, "[Desktop Entry]\n");
         else
             QFile::remove(entry);
-        showTab(w.get(), 6);
-        EXPECT_EQ(box->isChecked(), c.present);
+        showTab(1);
+        EXPECT_EQ(box.isChecked(), c.present);
     }
 
     // Saved while ticked, the program comes back unticked once the file is gone.
-    ASSERT_TRUE(box->isChecked());
-    findNamed<QCheckBox>(w.get(), "cbPrompt")->setChecked(false);
-    ASSERT_TRUE(w->FormCloseQuery());
-    w.reset();
+    ASSERT_TRUE(box.isChecked());
+    ASSERT_TRUE(rig.services->saveSettings({}, nullptr));
+    feature.reset();
     QFile::remove(entry);
-    auto again = make();
-    EXPECT_FALSE(findNamed<QCheckBox>(again.get(), "cbLoginStart")->isChecked());
+    FeatureRig again;
+    again.settings = rig.lastSaved;
+    auto restarted = make(again);
+    EXPECT_FALSE(box.isChecked());
 }
 
 TEST_F(LoginStartWiringTest, AFailureIsToldAndTheBoxShowsWhatIsThere) {
     // Nothing can be written below a file where the autostart folder should be.
     writeFile(config.filePath("autostart"), "a file");
-    auto w = make();
-    auto* box = findNamed<QCheckBox>(w.get(), "cbLoginStart");
-    box->click();
-    EXPECT_FALSE(box->isChecked());
-    ASSERT_EQ(messages.informed.size(), 1);
-    EXPECT_TRUE(messages.informed[0].startsWith("Unable to write " + entry + '\n'))
-        << messages.informed[0].toStdString();
-    EXPECT_GT(messages.informed[0].size(), ("Unable to write " + entry + '\n').size());
+    auto feature = make(rig);
+    box.click();
+    EXPECT_FALSE(box.isChecked());
+    const QStringList& informed = rig.messages.informed;
+    ASSERT_EQ(informed.size(), 1);
+    EXPECT_TRUE(informed[0].startsWith("Unable to write " + entry + '\n'))
+        << informed[0].toStdString();
+    EXPECT_GT(informed[0].size(), ("Unable to write " + entry + '\n').size());
 
     // A folder in the entry's place is there, and cannot be removed as a file.
     QFile::remove(config.filePath("autostart"));
     ASSERT_TRUE(QDir().mkpath(entry + "/inside"));
-    showTab(w.get(), 5);
-    showTab(w.get(), 6);
-    ASSERT_TRUE(box->isChecked());
-    box->click();
-    EXPECT_TRUE(box->isChecked());
-    ASSERT_EQ(messages.informed.size(), 2);
-    EXPECT_TRUE(messages.informed[1].startsWith("Unable to remove " + entry + '\n'));
+    showTab(0);
+    showTab(1);
+    ASSERT_TRUE(box.isChecked());
+    box.click();
+    EXPECT_TRUE(box.isChecked());
+    ASSERT_EQ(informed.size(), 2);
+    EXPECT_TRUE(informed[1].startsWith("Unable to remove " + entry + '\n'));
 }
 
 // A program folder whose name holds a control character cannot go into an entry a desktop
 // accepts: ticking says so as any failure does, and the box stays unticked.
 TEST_F(LoginStartWiringTest, AFolderNameAnEntryCannotHoldIsRefused) {
-    ASSERT_TRUE(QDir(home.path()).mkdir("odd\x1b[1mname"));
-    auto w = createdWindow(
-        windowDependencies(home.filePath("odd\x1b[1mname"), browser, clock, shell, messages));
-    auto* box = findNamed<QCheckBox>(w.get(), "cbLoginStart");
-    box->click();
-    EXPECT_FALSE(box->isChecked());
+    ASSERT_TRUE(QDir(rig.home.path()).mkdir("odd\x1b[1mname"));
+    FeatureRig odd(rig.home.filePath("odd\x1b[1mname"));
+    auto feature = make(odd);
+    box.click();
+    EXPECT_FALSE(box.isChecked());
     EXPECT_FALSE(QFileInfo::exists(entry));
-    ASSERT_EQ(messages.informed.size(), 1);
-    EXPECT_TRUE(messages.informed[0].startsWith("Unable to write " + entry + '\n'))
-        << messages.informed[0].toStdString();
+    ASSERT_EQ(odd.messages.informed.size(), 1);
+    EXPECT_TRUE(odd.messages.informed[0].startsWith("Unable to write " + entry + '\n'))
+        << odd.messages.informed[0].toStdString();
 }
 
 } // namespace

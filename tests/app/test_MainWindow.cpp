@@ -643,6 +643,14 @@ TEST_F(MainWindowTest, TypedSampleAndPageSizeValues) {
     EXPECT_EQ(w->settings().PointsperPage, 2147483647);
 }
 
+// The start-at-login feature is driven alone in its own test; here its box is the Advanced tab's.
+TEST_F(MainWindowTest, TheStartAtLoginBoxIsTheAdvancedTabs) {
+    auto w = make();
+    auto* box = findNamed<QCheckBox>(w.get(), "cbLoginStart");
+    EXPECT_EQ(box->text(), "Start Lintrove when I log in");
+    EXPECT_EQ(box->parentWidget()->objectName(), "GroupSystem");
+}
+
 TEST_F(MainWindowTest, LogControls) {
     auto w = make();
     w->FormCreate();

@@ -17,12 +17,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "FakeClock.h"
-#include "FakeTimer.h"
+#include "FeatureRig.h"
 #include "Readings.h"
-#include "RecordingMessages.h"
 #include "TestFiles.h"
-#include "monitor/FakeBrowser.h"
 
 namespace {
 
@@ -160,13 +157,8 @@ TEST(LineNotices, NothingWhileStoppedOrTurnedOff) {
 class NotifyFeatureTest : public ::testing::Test {
 protected:
     NotifyFeatureTest() {
-        settings = Settings::defaults(home.path(), clock.now(), QSize());
-        settings.Capture = home.filePath("Capture");
+        settings.Capture = rig.home.filePath("Capture");
         QDir().mkpath(settings.Capture);
-        session =
-            std::make_unique<MonitorSession>(settings, browser, clock, messages, [](int ms, bool) {
-                return std::make_unique<FakeTimer>(ms);
-            });
         session->run().StatsPageUrl = QStringLiteral("http://127.0.0.1:1/stats");
         group = std::make_unique<NotifyGroup>(settings);
         feature = std::make_unique<NotifyFeature>(
@@ -174,21 +166,18 @@ protected:
     }
 
     void sample(bool sync) {
-        clock.advanceSecs(30);
+        rig.clock.advanceSecs(30);
         uptime += 30; // the router's uptime runs with the clock
-        browser.loadPage(statsPage(sync, uptime));
+        rig.browser.loadPage(statsPage(sync, uptime));
         session->run().Timer1Timer();
     }
     QString at(int seconds) const { return start.addSecs(seconds).toString("HH:mm:ss"); }
 
-    QTemporaryDir home;
-    FakeClock clock;
-    QDateTime start = clock.now();
+    FeatureRig rig;
+    Settings& settings = rig.settings;
+    std::unique_ptr<MonitorSession>& session = rig.session;
+    QDateTime start = rig.clock.now();
     qint64 uptime = 90061;
-    FakeBrowser browser;
-    RecordingMessages messages;
-    Settings settings;
-    std::unique_ptr<MonitorSession> session;
     std::unique_ptr<NotifyGroup> group;
     std::unique_ptr<NotifyFeature> feature;
     std::vector<QString> told;

@@ -7,10 +7,6 @@
 #include "app/common/SaveFileDialog.h"
 #include "app/common/WindowMessages.h"
 #include "app/common/WindowServices.h"
-#include "app/window/AdvancedTab.h"
-#include "app/window/ConfigureTab.h"
-#include "app/window/MainMenus.h"
-#include "app/window/ToolBar.h"
 #include "capture/CaptureFolder.h"
 #include "capture/CaptureMenus.h"
 #include "capture/GraphCapture.h"
@@ -45,12 +41,12 @@ CaptureBinder::CaptureBinder(WindowServices& services, Browser& browser, Control
         return page ? page->size() : QSize();
     };
     view.userGraphName = [this](int userGraph) {
-        return (userGraph == 0 ? c_.advanced.boxUser1 : c_.advanced.boxUser2)->currentText();
+        return (userGraph == 0 ? c_.user1Choice : c_.user2Choice).currentText();
     };
     // What the latest reading read; during a loss the router's page gives none.
     const auto headerTexts = [&session] { return ImageHeader::textsOf(session.lastReading()); };
     view.headerTexts = headerTexts;
-    view.highlightGraphsGroup = [this] { FormParts::highlight(c_.configure.GroupGraphs); };
+    view.highlightGraphsGroup = [this] { FormParts::highlight(&c_.graphsGroup); };
     view.setCaptureStatus = [this](const QString& text) { c_.captureStatus.setText(text); };
     capture_ = std::make_unique<GraphCapture>(services_.settings, session.graphs(), services_.clock,
                                               services_.messages, services_.programFolder,
@@ -70,15 +66,14 @@ CaptureBinder::CaptureBinder(WindowServices& services, Browser& browser, Control
     const auto openViewer = [this] {
         openImageViewer(ImageViewer::placement(services_.window.frameGeometry().topLeft(), 110));
     };
-    connect(c_.toolBar.btnViewCap, &QToolButton::clicked, this, openViewer);
-    connect(c_.menus.mnuViewImages, &QAction::triggered, this, openViewer);
+    connect(&c_.viewButton, &QToolButton::clicked, this, openViewer);
+    connect(&c_.menus.viewImages, &QAction::triggered, this, openViewer);
 }
 
 CaptureBinder::~CaptureBinder() = default;
 
 void CaptureBinder::bindButtonsAndMenus() {
-    MainMenus& menus = c_.menus;
-    ConfigureTab& tab = c_.configure;
+    Menus& menus = c_.menus;
     const auto captureAll = [this] { capture_->CaptureAllGraphs(GraphCapture::Trigger::Hand); };
     const auto captureVisible = [this] { capture_->CaptureVisibleGraph(); };
     const auto saveAs = [this] {
@@ -92,41 +87,40 @@ void CaptureBinder::bindButtonsAndMenus() {
         item->setEnabled(true);
         return item;
     };
-    connect(c_.toolBar.btnCapture, &QToolButton::clicked, this, captureAll);
-    connect(menus.mnuCaptureAll, &QAction::triggered, this, captureAll);
+    connect(&c_.captureButton, &QToolButton::clicked, this, captureAll);
+    connect(&menus.captureAll, &QAction::triggered, this, captureAll);
     connect(chartItem("mnuCapAll"), &QAction::triggered, this, captureAll);
-    connect(menus.mnuCaptureVisible, &QAction::triggered, this, captureVisible);
+    connect(&menus.captureVisible, &QAction::triggered, this, captureVisible);
     connect(chartItem("mnuCapNow"), &QAction::triggered, this, captureVisible);
-    connect(menus.mnuSaveAs, &QAction::triggered, this, saveAs);
+    connect(&menus.saveAs, &QAction::triggered, this, saveAs);
     connect(chartItem("mnuChartSaveAs"), &QAction::triggered, this, saveAs);
-    connect(menus.mnuCopy, &QAction::triggered, this, copy);
+    connect(&menus.copy, &QAction::triggered, this, copy);
     connect(chartItem("CopytoClipboard1"), &QAction::triggered, this, copy);
 
     // The capture folder.
-    connect(tab.edCapture, &QLineEdit::textChanged, this, [this] { edCaptureChange(); });
-    connect(tab.edCapture, &QLineEdit::editingFinished, this, [this] {
-        QLineEdit* box = c_.configure.edCapture;
+    connect(&c_.folderBox, &QLineEdit::textChanged, this, [this] { edCaptureChange(); });
+    connect(&c_.folderBox, &QLineEdit::editingFinished, this, [this] {
+        QLineEdit* box = &c_.folderBox;
         box->setText(ProgramPaths::withoutTrailingSeparator(box->text()));
         edCaptureChange();
     });
-    connect(tab.btnBrowse, &QPushButton::clicked, this, [this] { btnBrowseClick(); });
+    connect(&c_.browseButton, &QPushButton::clicked, this, [this] { btnBrowseClick(); });
     edCaptureChange();
 
     // The toolbar's indicators and the Configure menu's Start or Stop follow the boxes.
-    connect(&tab, &ConfigureTab::captureIndicatorsChanged, this,
-            [this](bool everyPage, bool onLostConnection) {
-                showCapturing(everyPage, onLostConnection);
-            });
-    showCapturing(tab.cbCapture->isChecked(), tab.cbOnlyIfLost->isChecked());
+    // The two boxes exclude each other: the state shown is read from both after either moves.
+    for (QCheckBox* box : {&c_.everyPageBox, &c_.onLostConnectionBox})
+        connect(box, &QCheckBox::toggled, this, [this] { showCapturing(); });
+    showCapturing();
 
     // Configure, File and Edit menus.
-    connect(menus.mnuStartCapture, &QAction::triggered, this, [this] { mnuStartCaptureClick(); });
-    connect(menus.mnuStopCapture, &QAction::triggered, this,
-            [this] { c_.configure.cbCapture->setChecked(false); });
-    connect(menus.mnuConfigCap, &QAction::triggered, this,
-            [this] { services_.showConfigureGroup(c_.configure.GroupGraphs); });
-    connect(menus.File1, &QMenu::aboutToShow, this, [this] { captureMenusForTab(); });
-    connect(menus.Edit1, &QMenu::aboutToShow, this, [this] { captureMenusForTab(); });
+    connect(&menus.startCapture, &QAction::triggered, this, [this] { mnuStartCaptureClick(); });
+    connect(&menus.stopCapture, &QAction::triggered, this,
+            [this] { c_.everyPageBox.setChecked(false); });
+    connect(&menus.configureCapture, &QAction::triggered, this,
+            [this] { services_.showConfigureGroup(&c_.graphsGroup); });
+    connect(&menus.file, &QMenu::aboutToShow, this, [this] { captureMenusForTab(); });
+    connect(&menus.edit, &QMenu::aboutToShow, this, [this] { captureMenusForTab(); });
     // Ctrl+C and Ctrl+A are the page's only while the "Home Hub" tab is shown.
     connect(&c_.pages, &QTabWidget::currentChanged, this, [this] { captureMenusForTab(); });
     captureMenusForTab();
@@ -146,17 +140,18 @@ void CaptureBinder::bindBrowserMenu(Browser& browser) {
     browserMenu_ = new BrowserContextMenu(
         browser, [&session] { return session.driver().showingStatsPage(); },
         [this] { statsPagePicture_->mnuSaveImageClick(); }, &services_.window);
-    connect(c_.menus.mnuCopyWeb1, &QAction::triggered, browserMenu_,
+    connect(&c_.menus.copyPage, &QAction::triggered, browserMenu_,
             &BrowserContextMenu::mnuWebCopyClick);
-    connect(c_.menus.mnuSelectAllWeb1, &QAction::triggered, browserMenu_,
+    connect(&c_.menus.selectAllPage, &QAction::triggered, browserMenu_,
             &BrowserContextMenu::mnuWebSelectAllClick);
 }
 
-void CaptureBinder::showCapturing(bool everyPage, bool onLostConnection) {
-    c_.toolBar.captureIndicator->setVisible(everyPage);
-    c_.toolBar.lostSyncIndicator->setVisible(onLostConnection);
-    c_.menus.mnuStartCapture->setVisible(!everyPage);
-    c_.menus.mnuStopCapture->setVisible(everyPage);
+void CaptureBinder::showCapturing() {
+    const bool everyPage = c_.everyPageBox.isChecked();
+    c_.captureIndicator.setVisible(everyPage);
+    c_.lostSyncIndicator.setVisible(c_.onLostConnectionBox.isChecked());
+    c_.menus.startCapture.setVisible(!everyPage);
+    c_.menus.stopCapture.setVisible(everyPage);
 }
 
 void CaptureBinder::showFolderState() {
@@ -165,11 +160,10 @@ void CaptureBinder::showFolderState() {
 }
 
 void CaptureBinder::edCaptureChange() {
-    const bool exists =
-        CaptureFolder::exists(c_.configure.edCapture->text(), services_.programFolder);
-    for (QWidget* w : std::initializer_list<QWidget*>{c_.toolBar.btnCapture, c_.toolBar.btnViewCap})
+    const bool exists = CaptureFolder::exists(c_.folderBox.text(), services_.programFolder);
+    for (QWidget* w : std::initializer_list<QWidget*>{&c_.captureButton, &c_.viewButton})
         w->setEnabled(exists);
-    for (QAction* a : {c_.menus.mnuCaptureVisible, c_.menus.mnuCaptureAll, c_.menus.mnuViewImages})
+    for (QAction* a : {&c_.menus.captureVisible, &c_.menus.captureAll, &c_.menus.viewImages})
         a->setEnabled(exists);
     // The status field says why they are greyed.
     updateCaptureStatus();
@@ -184,7 +178,7 @@ void CaptureBinder::captureAtClose() {
 }
 
 void CaptureBinder::btnBrowseClick() {
-    QLineEdit* box = c_.configure.edCapture;
+    QLineEdit* box = &c_.folderBox;
     box->setText(CaptureFolder::GetFolder(services_.shell, &services_.window, box->text(),
                                           services_.programFolder));
 }
@@ -192,22 +186,21 @@ void CaptureBinder::btnBrowseClick() {
 void CaptureBinder::mnuStartCaptureClick() {
     if (!capture_->folderExists())
         btnBrowseClick();
-    c_.configure.cbCapture->setChecked(capture_->folderExists());
+    c_.everyPageBox.setChecked(capture_->folderExists());
 }
 
 void CaptureBinder::captureMenusForTab() {
-    MainMenus& m = c_.menus;
-    const CaptureMenus::Items items =
-        CaptureMenus::forTab(c_.pages.currentIndex(), c_.advanced.boxUser1->currentText(),
-                             c_.advanced.boxUser2->currentText());
-    m.mnuCaptureVisible->setText(items.captureVisible);
-    m.mnuSaveAs->setText(items.saveAs);
-    m.mnuCopy->setText(items.copy);
-    for (QAction* a : {m.mnuCaptureVisible, m.mnuCaptureAll, m.mnuSaveAs, m.mnuCopy})
+    Menus& m = c_.menus;
+    const CaptureMenus::Items items = CaptureMenus::forTab(
+        c_.pages.currentIndex(), c_.user1Choice.currentText(), c_.user2Choice.currentText());
+    m.captureVisible.setText(items.captureVisible);
+    m.saveAs.setText(items.saveAs);
+    m.copy.setText(items.copy);
+    for (QAction* a : {&m.captureVisible, &m.captureAll, &m.saveAs, &m.copy})
         a->setVisible(items.graphItemsVisible);
     // A hidden item's shortcut does not fire, so the keys stay the page's alone.
-    m.mnuCopyWeb1->setVisible(items.pageItemsVisible);
-    m.mnuSelectAllWeb1->setVisible(items.pageItemsVisible);
+    m.copyPage.setVisible(items.pageItemsVisible);
+    m.selectAllPage.setVisible(items.pageItemsVisible);
 }
 
 void CaptureBinder::openImageViewer(QPoint topLeft, const QString& picture) {

@@ -7,32 +7,51 @@
 #include <functional>
 #include <memory>
 
-class AdvancedTab;
 class Browser;
 class BrowserContextMenu;
-class ConfigureTab;
 class GraphCapture;
 class ImageViewer;
-class MainMenus;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QMenu;
+class QPushButton;
 class QTabWidget;
+class QToolButton;
 class StatsPagePicture;
-class ToolBar;
 class WebImageWriter;
 struct WindowServices;
 
 class CaptureBinder : public QObject {
     Q_OBJECT
 public:
+    // The menu items that are capture's.
+    struct Menus {
+        QMenu &file, &edit;                                     // their items follow the tab shown
+        QAction &captureVisible, &captureAll, &saveAs, &copy;   // File and Edit
+        QAction &startCapture, &stopCapture, &configureCapture; // Configure
+        QAction& viewImages;                                    // View
+        QAction &copyPage, &selectAllPage;                      // Edit, the router page's
+    };
     struct Controls {
-        ToolBar& toolBar;
-        MainMenus& menus;
+        QToolButton& captureButton; // the toolbar's Capture
+        QToolButton& viewButton;    // the toolbar's View
+        QLabel& captureIndicator;   // pages are captured
+        QLabel& lostSyncIndicator;  // armed for a lost connection
+        Menus menus;
         QMenu& chartMenu;
         QTabWidget& pages;
-        ConfigureTab& configure;
-        AdvancedTab& advanced;
-        QLabel& captureStatus; // status bar panel 2
+        // The capture boxes of the Configure tab's Graphs group.
+        QGroupBox& graphsGroup;
+        QLineEdit& folderBox;
+        QPushButton& browseButton;
+        QCheckBox& everyPageBox;
+        QCheckBox& onLostConnectionBox;
+        QComboBox &user1Choice, &user2Choice; // the user graphs' names in captions
+        QLabel& captureStatus;                // status bar panel 2
     };
 
     CaptureBinder(WindowServices& services, Browser& browser, Controls controls);
@@ -57,7 +76,7 @@ private:
     void mnuStartCaptureClick();
     void captureMenusForTab(); // File and Edit menu items by the active tab
     // The indicators and the Configure menu's items for the capture boxes.
-    void showCapturing(bool everyPage, bool onLostConnection);
+    void showCapturing();
 
     WindowServices& services_;
     Controls c_;

@@ -5,20 +5,28 @@
 #include <QObject>
 #include <functional>
 
-class ConfigureTab;
-class HomeHubTab;
+class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
-class ToolBar;
+class QToolButton;
+struct ToolbarTexts;
 struct WindowServices;
 
 class RunBinder : public QObject {
     Q_OBJECT
 public:
     struct Controls {
-        ToolBar& toolBar;
-        HomeHubTab& homeHub;
-        ConfigureTab& configure;
+        QToolButton& runButton;    // the toolbar's Start / Resume
+        QToolButton& stopButton;   // Pause / Stop
+        QLabel& captureIndicator;  // pages are captured
+        QLabel& lostSyncIndicator; // armed for a lost connection
+        // The toolbar's values.
+        QLabel &uptime, &noiseMarginUp, &noiseMarginDown, &rateUp, &rateDown;
+        QComboBox& routerType; // greyed while the monitor runs
+        QLineEdit& password;
+        QLabel& connectingPanel;  // over the browser until the first page
+        QLabel& statusLine;       // under the browser
         QPlainTextEdit& lastPage; // on the hidden tab
         QLabel& startTime;        // status bar panel 0
         QLabel& routerState;      // status bar panel 3
@@ -38,6 +46,7 @@ private:
     void bindToolbar();
     void bindMonitor();
     void applyRunControlView();
+    void showValues(const ToolbarTexts& texts);
 
     WindowServices& services_;
     Controls c_;

@@ -1,11 +1,11 @@
 #include "app/setup/SetupBinder.h"
 
+#include "app/common/BoxExitCheck.h"
 #include "app/common/WindowMessages.h"
 #include "app/common/WindowServices.h"
 #include "app/setup/FirstRunGate.h"
 #include "app/setup/RouterAccessLock.h"
 #include "app/setup/SetupWizard.h"
-#include "app/window/ConfigureTab.h"
 #include "core/ProgramPaths.h"
 #include "monitor/PageDriver.h"
 #include "monitor/RouterState.h"
@@ -29,19 +29,19 @@ SetupBinder::SetupBinder(WindowServices& services, Controls controls,
         [this](const QString& address, const QString& password, QString* error) {
             return wizardFinish(address, password, error);
         });
-    ConfigureTab& tab = c_.configure;
-    accessLock_ = new RouterAccessLock({tab.Image11, tab.Image26, tab.edAddress, tab.edPassword1,
-                                        tab.cbShowPlain, &services_.window},
+    accessLock_ = new RouterAccessLock({&c_.closedPadlock, &c_.openPadlock, &c_.address,
+                                        &c_.password, &c_.showPlain, &services_.window},
                                        services_.messages, {}, &services_.window);
     // Locking the box takes its text as leaving it does: a refused one gives way to the old.
-    connect(accessLock_, &RouterAccessLock::aboutToLock, &tab, &ConfigureTab::edAddressExit);
+    connect(accessLock_, &RouterAccessLock::aboutToLock, &c_.addressCheck,
+            [this] { c_.addressCheck.check(); });
     // The address locks once it works.
     connect(&services_.session.driver(), &PageDriver::statsPageRead, accessLock_,
             [this] { accessLock_->statisticsPageRead(); });
 
     FirstRunGate::Hooks hooks;
     hooks.settingsFileExists = [this] { return settingsFileExists(); };
-    hooks.passwordEmpty = [this] { return c_.configure.edPassword1->text().isEmpty(); };
+    hooks.passwordEmpty = [this] { return c_.password.text().isEmpty(); };
     hooks.wizardShowing = [this] { return wizard_->isVisible(); };
     hooks.openWizard = [this] { mnuWizardClick(); };
     hooks.setStatusLine = [this](const QString& text) { c_.statusLine.setText(text); };
@@ -70,7 +70,7 @@ void SetupBinder::applyPasswordMask() {
 }
 
 void SetupBinder::mnuWizardClick() {
-    wizard_->openCentredOn(&services_.window, c_.configure.edAddress->text());
+    wizard_->openCentredOn(&services_.window, c_.address.text());
 }
 
 bool SetupBinder::wizardFinish(const QString& address, const QString& password, QString* error) {
@@ -82,8 +82,10 @@ bool SetupBinder::wizardFinish(const QString& address, const QString& password, 
     };
     if (!services_.saveSettings(withAccess, error))
         return false;
-    c_.configure.setRouterAddress(address);
-    c_.configure.edPassword1->setText(password);
+    // Checked by the wizard already: into the setting and the box as it is.
+    services_.settings.Address = address;
+    c_.addressCheck.setAccepted(address);
+    c_.password.setText(password);
     // Perhaps a new address: it locks once a page has been read from it.
     accessLock_->awaitFirstRead();
     firstRunGate_->wizardFinished();

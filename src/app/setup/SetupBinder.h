@@ -4,7 +4,9 @@
 #include <QObject>
 #include <memory>
 
-class ConfigureTab;
+class BoxExitCheck;
+class QCheckBox;
+class QLineEdit;
 class FirstRunGate;
 class QAction;
 class QLabel;
@@ -17,7 +19,13 @@ class SetupBinder : public QObject {
     Q_OBJECT
 public:
     struct Controls {
-        ConfigureTab& configure;
+        // The Configure tab's Router Access group.
+        QLabel& closedPadlock;
+        QLabel& openPadlock;
+        QLineEdit& address;
+        BoxExitCheck& addressCheck; // takes the address when the box is left or locked
+        QLineEdit& password;
+        QCheckBox& showPlain;
         QLabel& statusLine;      // under the browser
         QLabel& connectingPanel; // over the browser until the first page
         QAction& mnuWizard;

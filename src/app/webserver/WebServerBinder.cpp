@@ -2,8 +2,6 @@
 
 #include "app/common/WindowMessages.h"
 #include "app/common/WindowServices.h"
-#include "app/window/AdvancedTab.h"
-#include "app/window/ToolBar.h"
 #include "capture/CaptureFolder.h"
 #include "core/ProgramPaths.h"
 #include "core/Timer.h"
@@ -41,27 +39,26 @@ WebServerBinder::~WebServerBinder() = default;
 
 // The boxes of the Advanced tab.
 void WebServerBinder::bindBoxes() {
-    AdvancedTab& tab = c_.advanced;
-    tab.boxWebAddress->addItems(webAddresses());
-    for (QLineEdit* box : {tab.edPort, tab.edWidth, tab.edHeight})
+    c_.addressBox.addItems(webAddresses());
+    for (QLineEdit* box : {&c_.portBox, &c_.widthBox, &c_.heightBox})
         KeyFilter::digits(box)->guard(box);
-    KeyFilter::address(tab.boxWebAddress)->guard(tab.boxWebAddress);
+    KeyFilter::address(&c_.addressBox)->guard(&c_.addressBox);
     // Leaving it checks the address. The list box, not its line edit, holds the focus.
-    tab.boxWebAddress->installEventFilter(this);
-    connect(&tab, &AdvancedTab::webServerBoxChanged, this, [this] {
+    c_.addressBox.installEventFilter(this);
+    // The box's state is read here, not the setting: the tab writes that from the same signal.
+    connect(&c_.webBox, &QCheckBox::toggled, this, [this] {
         if (webServerStarted_)
             cbWebClick();
     });
-    connect(webControl_.get(), &WebServerControl::indicatorVisibleChanged, c_.toolBar.webIndicator,
+    connect(webControl_.get(), &WebServerControl::indicatorVisibleChanged, &c_.indicator,
             &QWidget::setVisible);
     // A box left ticked over a server that does not listen would make the next tick, after the
     // port is corrected, do nothing.
-    connect(webControl_.get(), &WebServerControl::startFailed, tab.cbWeb,
-            [this] { c_.advanced.cbWeb->setChecked(false); });
+    connect(webControl_.get(), &WebServerControl::startFailed, &c_.webBox,
+            [this] { c_.webBox.setChecked(false); });
     connect(webControl_.get(), &WebServerControl::boxesEnabledChanged, this, [this](bool on) {
-        AdvancedTab& t = c_.advanced;
-        for (QWidget* w :
-             std::initializer_list<QWidget*>{t.lblWebAddress, t.boxWebAddress, t.lblPort, t.edPort})
+        for (QWidget* w : std::initializer_list<QWidget*>{&c_.addressLabel, &c_.addressBox,
+                                                          &c_.portLabel, &c_.portBox})
             w->setEnabled(on);
     });
 }
@@ -89,11 +86,11 @@ void WebServerBinder::bindPipeline() {
 }
 
 bool WebServerBinder::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == c_.advanced.boxWebAddress && event->type() == QEvent::FocusOut) {
+    if (watched == &c_.addressBox && event->type() == QEvent::FocusOut) {
         // Leaving the box for another control; not its own list, not another window.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
-            webControl_->boxWebAddressExit(c_.advanced.boxWebAddress->currentText());
+            webControl_->boxWebAddressExit(c_.addressBox.currentText());
     }
     return QObject::eventFilter(watched, event);
 }
@@ -119,7 +116,7 @@ void WebServerBinder::applyWebFolder() {
 
 void WebServerBinder::startWebServer() {
     Settings& settings = services_.settings;
-    c_.advanced.boxWebAddress->setCurrentText(
+    c_.addressBox.setCurrentText(
         WebServerControl::startupAddress(webAddresses(), settings.WebAddress));
     applyWebFolder();
     webServerStarted_ = true;
@@ -135,6 +132,5 @@ void WebServerBinder::shutDown() {
 }
 
 void WebServerBinder::cbWebClick() {
-    webControl_->cbWebClick(c_.advanced.cbWeb->isChecked(),
-                            c_.advanced.boxWebAddress->currentText(), c_.advanced.edPort->text());
+    webControl_->cbWebClick(c_.webBox.isChecked(), c_.addressBox.currentText(), c_.portBox.text());
 }

@@ -7,9 +7,11 @@
 #include <functional>
 #include <memory>
 
-class AdvancedTab;
 class MetricsSnapshot;
-class ToolBar;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
 class WebServer;
 class WebServerControl;
 struct WindowServices;
@@ -18,8 +20,14 @@ class WebServerBinder : public QObject {
     Q_OBJECT
 public:
     struct Controls {
-        AdvancedTab& advanced;
-        ToolBar& toolBar;
+        QCheckBox& webBox; // "Web server"
+        QComboBox& addressBox;
+        QLabel& addressLabel; // greyed with its box while the server runs
+        QLineEdit& portBox;
+        QLabel& portLabel;
+        QLineEdit& widthBox; // the web image's size
+        QLineEdit& heightBox;
+        QLabel& indicator; // the toolbar's "Web server is on"
     };
     // The machine's IPv4 addresses for the address box; empty: asked of the network interfaces.
     using AddressList = std::function<QStringList()>;

@@ -140,10 +140,7 @@ void AdvancedTab::bindControls() {
     connect(cbStartMinimized, &QCheckBox::toggled, this,
             [this](bool on) { settings_.StartMinimized = on; });
     connect(cbSaveAxes, &QCheckBox::toggled, this, [this](bool on) { settings_.SaveAxes = on; });
-    connect(cbWeb, &QCheckBox::toggled, this, [this](bool on) {
-        settings_.Web = on;
-        Q_EMIT webServerBoxChanged(on);
-    });
+    connect(cbWeb, &QCheckBox::toggled, this, [this](bool on) { settings_.Web = on; });
     connect(boxWebAddress, &QComboBox::currentTextChanged, this,
             [this](const QString& t) { settings_.WebAddress = t; });
     connect(edPort, &QLineEdit::textChanged, this,

@@ -1,7 +1,8 @@
 #pragma once
 // The "Advanced" tab: the user-defined graphs and the system options (closing, the tray, start
 // at login, the axes, the web server's box, address, port and image size), built here and bound to
-// the settings. The user-graph names and the web server box reach the window through signals.
+// the settings, and the notifications' group. The user-graph names reach the window through a
+// signal; the features bind the boxes that are theirs.
 #include <QWidget>
 
 class BoxExitCheck;
@@ -56,7 +57,6 @@ public:
 
 Q_SIGNALS:
     void userGraphNamesChanged(const QString& name1, const QString& name2);
-    void webServerBoxChanged(bool on);
 
 private:
     void build();

@@ -46,6 +46,7 @@ public:
     // when the padlock locks it; only an accepted address reaches the setting Address, in
     // plain decimal. Returns whether the box's text was accepted.
     bool edAddressExit();
+    BoxExitCheck& addressCheck() { return *addressCheck_; }
     // An address already checked (the wizard's) into the box and the setting.
     void setRouterAddress(const QString& address);
 

@@ -107,40 +107,57 @@ void MainWindow::createBinders() {
             return saveSettings(adjust, error);
         }});
     WindowServices& services = *services_;
+    ToolBar& bar = *form_->toolBar;
+    MainMenus& menus = *form_->menus;
+    ConfigureTab& configure = *form_->configure;
+    AdvancedTab& advanced = *form_->advanced;
     run_ = std::make_unique<RunBinder>(
         services,
-        RunBinder::Controls{*form_->toolBar, *form_->homeHub, *form_->configure, *form_->memo,
-                            *form_->statusPanels[0], *form_->statusPanels[3]},
+        RunBinder::Controls{*bar.btnRun, *bar.btnStop, *bar.captureIndicator,
+                            *bar.lostSyncIndicator, *bar.uptimeLabel, *bar.noiseMarginUpLabel,
+                            *bar.noiseMarginDownLabel, *bar.rateUpLabel, *bar.rateDownLabel,
+                            *configure.boxType1, *configure.edPassword1, *form_->homeHub->Panel4,
+                            *form_->homeHub->Label2, *form_->memo, *form_->statusPanels[0],
+                            *form_->statusPanels[3]},
         [this] { form_->showTab(MainForm::kHomeHubTab); });
     log_ = std::make_unique<LogBinder>(
-        services, LogBinder::Controls{*form_->configure->logGroup, *form_->toolBar->btnLog,
-                                      *form_->toolBar->logIndicator, *form_->menus->mnuStartLog,
-                                      *form_->menus->mnuStopLog, *form_->menus->mnuConfigLog,
-                                      *form_->statusPanels[1]});
+        services,
+        LogBinder::Controls{*configure.logGroup, *bar.btnLog, *bar.logIndicator, *menus.mnuStartLog,
+                            *menus.mnuStopLog, *menus.mnuConfigLog, *form_->statusPanels[1]});
     setup_ = std::make_unique<SetupBinder>(
         services,
-        SetupBinder::Controls{*form_->configure, *form_->homeHub->Label2, *form_->homeHub->Panel4,
-                              *form_->menus->mnuWizard},
+        SetupBinder::Controls{*configure.Image11, *configure.Image26, *configure.edAddress,
+                              configure.addressCheck(), *configure.edPassword1,
+                              *configure.cbShowPlain, *form_->homeHub->Label2,
+                              *form_->homeHub->Panel4, *menus.mnuWizard},
         [this] { FormShow(); });
     capture_ = std::make_unique<CaptureBinder>(
         services, deps_.browser,
-        CaptureBinder::Controls{*form_->toolBar, *form_->menus, *form_->chartMenu, *form_->pages,
-                                *form_->configure, *form_->advanced, *form_->statusPanels[2]});
-    tray_ = std::make_unique<TrayFeature>(services,
-                                          TrayFeature::Controls{*form_->advanced->cbMinimize});
+        CaptureBinder::Controls{
+            *bar.btnCapture, *bar.btnViewCap, *bar.captureIndicator, *bar.lostSyncIndicator,
+            CaptureBinder::Menus{*menus.File1, *menus.Edit1, *menus.mnuCaptureVisible,
+                                 *menus.mnuCaptureAll, *menus.mnuSaveAs, *menus.mnuCopy,
+                                 *menus.mnuStartCapture, *menus.mnuStopCapture, *menus.mnuConfigCap,
+                                 *menus.mnuViewImages, *menus.mnuCopyWeb1, *menus.mnuSelectAllWeb1},
+            *form_->chartMenu, *form_->pages, *configure.GroupGraphs, *configure.edCapture,
+            *configure.btnBrowse, *configure.cbCapture, *configure.cbOnlyIfLost, *advanced.boxUser1,
+            *advanced.boxUser2, *form_->statusPanels[2]});
+    tray_ = std::make_unique<TrayFeature>(services, TrayFeature::Controls{*advanced.cbMinimize});
     web_ = std::make_unique<WebServerBinder>(
-        services, WebServerBinder::Controls{*form_->advanced, *form_->toolBar},
+        services,
+        WebServerBinder::Controls{*advanced.cbWeb, *advanced.boxWebAddress, *advanced.lblWebAddress,
+                                  *advanced.edPort, *advanced.lblPort, *advanced.edWidth,
+                                  *advanced.edHeight, *bar.webIndicator},
         deps_.networkAddresses);
     // The web image written by the capture binder waits on the server's readers.
     capture_->setWebImageBusy(web_->webImageBusy());
     housekeeping_ = std::make_unique<HousekeepingBinder>(
         services,
         HousekeepingBinder::Controls{
-            *form_->configure->btnImagesMaintain, *form_->configure->Image23,
-            *form_->configure->logGroup->btnLogMaintain, *form_->configure->logGroup->trimTick,
-            *form_->advanced->btnSystemMaintain, *form_->advanced->btnAdvanced,
-            *form_->menus->mnuMaintain, *form_->menus->File1, *form_->menus->mnuRestoreData,
-            *form_->menus->mnuDataRestore, *dataFileDialog_},
+            *configure.btnImagesMaintain, *configure.Image23, *configure.logGroup->btnLogMaintain,
+            *configure.logGroup->trimTick, *advanced.btnSystemMaintain, *advanced.btnAdvanced,
+            *menus.mnuMaintain, *menus.File1, *menus.mnuRestoreData, *menus.mnuDataRestore,
+            *dataFileDialog_},
         HousekeepingBinder::Hooks{
             [this] {
                 capture_->openImageViewer(ImageViewer::placement(frameGeometry().topLeft(), 50));
@@ -150,20 +167,19 @@ void MainWindow::createBinders() {
         deps_.restarter, deps_.preciseTimers);
     drops_ = std::make_unique<DropsBinder>(
         services,
-        DropsBinder::Controls{*form_->toolBar->btnDrops, *form_->menus->mnuDrops, *form_->pages,
-                              *form_->advanced->boxUser1, *form_->advanced->boxUser2},
+        DropsBinder::Controls{*bar.btnDrops, *menus.mnuDrops, *form_->pages, *advanced.boxUser1,
+                              *advanced.boxUser2},
         DropsBinder::Hooks{[this](const QString& picture) {
             capture_->openImageViewer(ImageViewer::placement(frameGeometry().topLeft(), 110),
                                       picture);
         }});
 
     helpMenu_ = std::make_unique<HelpBinder>(
-        services, HelpBinder::Controls{*form_->menus->mnuHelp, *form_->menus->mnuAbout}, help_);
+        services, HelpBinder::Controls{*menus.mnuHelp, *menus.mnuAbout}, help_);
     loginStart_ = std::make_unique<LoginStartBinder>(
-        services, LoginStartBinder::Controls{*form_->advanced->cbLoginStart, *form_->pages,
-                                             *form_->advanced});
-    notify_ =
-        std::make_unique<NotifyFeature>(*session_, *form_->advanced->notifyGroup, deps_.notify);
+        services,
+        LoginStartBinder::Controls{*advanced.cbLoginStart, *form_->pages, *form_->advanced});
+    notify_ = std::make_unique<NotifyFeature>(*session_, *advanced.notifyGroup, deps_.notify);
 
     MonitorSession::ViewSteps& steps = session_->viewSteps();
     steps.UpdateLogStatus = [this] { log_->updateLogStatus(); };
