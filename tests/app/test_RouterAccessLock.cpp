@@ -16,18 +16,18 @@ class RouterAccessLockTest : public testing::Test {
 protected:
     RouterAccessLockTest() {
         auto* layout = new QVBoxLayout(&window);
-        for (QWidget* w :
-             std::initializer_list<QWidget*>{Image11, Image26, edAddress, edPassword1, cbShowPlain})
+        for (QWidget* w : std::initializer_list<QWidget*>{closedPadlock, openPadlock, edAddress,
+                                                          edPassword1, cbShowPlain})
             layout->addWidget(w);
-        Image11->setFixedSize(22, 22);
-        Image26->setFixedSize(22, 22);
+        closedPadlock->setFixedSize(22, 22);
+        openPadlock->setFixedSize(22, 22);
     }
 
     // The group as the window builds it, then the lock bound to it.
     RouterAccessLock& bind() {
         lock = std::make_unique<RouterAccessLock>(
-            RouterAccessLock::Controls{Image11, Image26, edAddress, edPassword1, cbShowPlain,
-                                       &window},
+            RouterAccessLock::Controls{closedPadlock, openPadlock, edAddress, edPassword1,
+                                       cbShowPlain, &window},
             messages, [this](const QString& caption, const QString& prompt) {
                 asked << caption + '|' + prompt;
                 maskedWhileAsking = edPassword1->echoMode() == QLineEdit::Password;
@@ -37,8 +37,8 @@ protected:
     }
 
     QWidget window;
-    QLabel* Image11 = new QLabel;
-    QLabel* Image26 = new QLabel;
+    QLabel* closedPadlock = new QLabel;
+    QLabel* openPadlock = new QLabel;
     QLineEdit* edAddress = new QLineEdit(QStringLiteral("192.168.1.254"));
     QLineEdit* edPassword1 = new QLineEdit;
     QCheckBox* cbShowPlain = new QCheckBox(QStringLiteral("Show password in plain text"));
@@ -55,17 +55,17 @@ TEST_F(RouterAccessLockTest, PadlockUnlocksAndLocksTheAddressBox) {
     auto expectLocked = [&](bool locked) {
         EXPECT_EQ(lock->locked(), locked);
         EXPECT_EQ(edAddress->isEnabled(), !locked);
-        EXPECT_EQ(Image11->isVisible(), locked);
-        EXPECT_EQ(Image26->isVisible(), !locked);
+        EXPECT_EQ(closedPadlock->isVisible(), locked);
+        EXPECT_EQ(openPadlock->isVisible(), !locked);
     };
     expectLocked(false);
-    QTest::mouseClick(Image26, Qt::LeftButton);
+    QTest::mouseClick(openPadlock, Qt::LeftButton);
     expectLocked(true);
-    QTest::mouseClick(Image11, Qt::LeftButton);
+    QTest::mouseClick(closedPadlock, Qt::LeftButton);
     expectLocked(false);
-    QTest::mouseClick(Image26, Qt::LeftButton);
+    QTest::mouseClick(openPadlock, Qt::LeftButton);
     expectLocked(true);
-    QTest::mouseClick(Image11, Qt::RightButton);
+    QTest::mouseClick(closedPadlock, Qt::RightButton);
     expectLocked(true);
 }
 
@@ -74,14 +74,14 @@ TEST_F(RouterAccessLockTest, PadlockUnlocksAndLocksTheAddressBox) {
 // stands against later pages.
 TEST_F(RouterAccessLockTest, TheAddressLocksOnceAPageWasReadFromIt) {
     edAddress->setEnabled(false);
-    Image26->hide();
+    openPadlock->hide();
     bind();
     window.show();
     QApplication::setActiveWindow(&window);
     int aboutToLock = 0;
     QObject::connect(lock.get(), &RouterAccessLock::aboutToLock, [&] { ++aboutToLock; });
     EXPECT_FALSE(lock->locked());
-    EXPECT_TRUE(Image26->isVisible());
+    EXPECT_TRUE(openPadlock->isVisible());
 
     edAddress->setFocus();
     ASSERT_TRUE(edAddress->hasFocus());

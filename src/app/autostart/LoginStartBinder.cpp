@@ -9,8 +9,7 @@
 LoginStartBinder::LoginStartBinder(WindowServices& services, Controls controls)
     : services_(services), c_(controls),
       entry_(LoginStart::forThisProgram(services.programFolder)) {
-    connect(&c_.loginStartBox, &QCheckBox::clicked, this,
-            [this](bool on) { cbLoginStartClick(on); });
+    connect(&c_.loginStartBox, &QCheckBox::clicked, this, [this](bool on) { setLoginStart(on); });
     connect(&c_.pages, &QTabWidget::currentChanged, this, [this] {
         if (c_.pages.currentWidget() == &c_.boxTab)
             refresh();
@@ -22,7 +21,7 @@ void LoginStartBinder::refresh() {
     c_.loginStartBox.setChecked(entry_.exists());
 }
 
-void LoginStartBinder::cbLoginStartClick(bool on) {
+void LoginStartBinder::setLoginStart(bool on) {
     QString why;
     if (on && !entry_.write(&why))
         services_.messages.inform(QStringLiteral("Unable to write ") + entry_.path() +

@@ -25,7 +25,7 @@ public:
     void refresh();
 
 private:
-    void cbLoginStartClick(bool on);
+    void setLoginStart(bool on);
 
     WindowServices& services_;
     Controls c_;

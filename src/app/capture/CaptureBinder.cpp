@@ -98,14 +98,14 @@ void CaptureBinder::bindButtonsAndMenus() {
     connect(chartItem("CopytoClipboard1"), &QAction::triggered, this, copy);
 
     // The capture folder.
-    connect(&c_.folderBox, &QLineEdit::textChanged, this, [this] { edCaptureChange(); });
+    connect(&c_.folderBox, &QLineEdit::textChanged, this, [this] { onFolderChanged(); });
     connect(&c_.folderBox, &QLineEdit::editingFinished, this, [this] {
         QLineEdit* box = &c_.folderBox;
         box->setText(ProgramPaths::withoutTrailingSeparator(box->text()));
-        edCaptureChange();
+        onFolderChanged();
     });
-    connect(&c_.browseButton, &QPushButton::clicked, this, [this] { btnBrowseClick(); });
-    edCaptureChange();
+    connect(&c_.browseButton, &QPushButton::clicked, this, [this] { browseForFolder(); });
+    onFolderChanged();
 
     // The toolbar's indicators and the Configure menu's Start or Stop follow the boxes.
     // The two boxes exclude each other: the state shown is read from both after either moves.
@@ -114,7 +114,7 @@ void CaptureBinder::bindButtonsAndMenus() {
     showCapturing();
 
     // Configure, File and Edit menus.
-    connect(&menus.startCapture, &QAction::triggered, this, [this] { mnuStartCaptureClick(); });
+    connect(&menus.startCapture, &QAction::triggered, this, [this] { startCapturing(); });
     connect(&menus.stopCapture, &QAction::triggered, this,
             [this] { c_.everyPageBox.setChecked(false); });
     connect(&menus.configureCapture, &QAction::triggered, this,
@@ -155,11 +155,11 @@ void CaptureBinder::showCapturing() {
 }
 
 void CaptureBinder::showFolderState() {
-    edCaptureChange();
+    onFolderChanged();
     updateCaptureStatus();
 }
 
-void CaptureBinder::edCaptureChange() {
+void CaptureBinder::onFolderChanged() {
     const bool exists = CaptureFolder::exists(c_.folderBox.text(), services_.programFolder);
     for (QWidget* w : std::initializer_list<QWidget*>{&c_.captureButton, &c_.viewButton})
         w->setEnabled(exists);
@@ -177,15 +177,15 @@ void CaptureBinder::captureAtClose() {
     capture_->CaptureAtClose(services_.session.graphs().PointCount());
 }
 
-void CaptureBinder::btnBrowseClick() {
+void CaptureBinder::browseForFolder() {
     QLineEdit* box = &c_.folderBox;
     box->setText(CaptureFolder::GetFolder(services_.shell, &services_.window, box->text(),
                                           services_.programFolder));
 }
 
-void CaptureBinder::mnuStartCaptureClick() {
+void CaptureBinder::startCapturing() {
     if (!capture_->folderExists())
-        btnBrowseClick();
+        browseForFolder();
     c_.everyPageBox.setChecked(capture_->folderExists());
 }
 

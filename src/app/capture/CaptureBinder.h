@@ -60,7 +60,7 @@ public:
     // True while web clients read the served image: the web image is not rewritten then.
     void setWebImageBusy(std::function<bool()> busy) { webImageBusy_ = std::move(busy); }
     // The capture buttons and menu items act only on an existing folder.
-    void edCaptureChange();
+    void onFolderChanged();
     void updateCaptureStatus();
     // Start-up, once the settings are in the controls: the buttons and the status field.
     void showFolderState();
@@ -72,8 +72,8 @@ public:
 private:
     void bindButtonsAndMenus();
     void bindBrowserMenu(Browser& browser);
-    void btnBrowseClick();
-    void mnuStartCaptureClick();
+    void browseForFolder();
+    void startCapturing();
     void captureMenusForTab(); // File and Edit menu items by the active tab
     // The indicators and the Configure menu's items for the capture boxes.
     void showCapturing();

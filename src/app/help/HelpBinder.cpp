@@ -12,7 +12,7 @@
 HelpBinder::HelpBinder(WindowServices& services, Controls controls, const HelpDocument& help)
     : services_(services), c_(controls), help_(help) {
     connect(&c_.help, &QAction::triggered, this, [this] { openHelp(); });
-    connect(&c_.about, &QAction::triggered, this, [this] { mnuAboutClick(); });
+    connect(&c_.about, &QAction::triggered, this, [this] { openAbout(); });
 }
 
 void HelpBinder::openHelp() {
@@ -28,7 +28,7 @@ void HelpBinder::showOwnWindow(const QString& file) {
     helpWindow_->showDocument(file);
 }
 
-void HelpBinder::mnuAboutClick() {
+void HelpBinder::openAbout() {
     if (!aboutBox_)
         aboutBox_ = new AboutBox([this] { openHelp(); }, &services_.window);
     aboutBox_->move(

@@ -25,7 +25,7 @@ public:
 
 private:
     void showOwnWindow(const QString& file);
-    void mnuAboutClick();
+    void openAbout();
 
     WindowServices& services_;
     Controls c_;

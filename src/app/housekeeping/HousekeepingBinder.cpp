@@ -89,7 +89,7 @@ void HousekeepingBinder::bindDialogs() {
     advancedDialog_ = new AdvancedSettingsDialog(services_.settings, services_.clock,
                                                  &services_.shell, &services_.messages, &window);
     advancedDialog_->setDataFileDialog(&c_.dataFileDialog);
-    connect(&c_.advancedButton, &QPushButton::clicked, this, [this] { btnAdvancedClick(); });
+    connect(&c_.advancedButton, &QPushButton::clicked, this, [this] { openAdvancedSettings(); });
     // Queued: the restart closes the window, which must wait for the dialog's modal loop to end.
     connect(
         advancedDialog_, &AdvancedSettingsDialog::restartNowRequested, this,
@@ -151,7 +151,7 @@ void HousekeepingBinder::deleteFilesNow() {
     hooks_.updateCaptureStatus();
 }
 
-void HousekeepingBinder::btnAdvancedClick() {
+void HousekeepingBinder::openAdvancedSettings() {
     // Before its first showing a dialog has not taken its size yet.
     if (!advancedDialog_->testAttribute(Qt::WA_Resized))
         advancedDialog_->adjustSize();

@@ -54,7 +54,7 @@ public:
 
 private:
     void bindDialogs();
-    void btnAdvancedClick();
+    void openAdvancedSettings();
     bool saveSettingsForRestart();
     void trimLogNow();
     void deleteFilesNow();

@@ -18,7 +18,7 @@ LogBinder::LogBinder(WindowServices& services, Controls controls)
     LogGroup& group = c_.group;
     connect(&group, &LogGroup::loggingChanged, this, [this](bool on) { showLogging(on); });
     connect(&group, &LogGroup::logFileChanged, this, [this] { updateLogButton(); });
-    connect(&c_.viewLogButton, &QToolButton::clicked, this, [this] { btnLogClick(); });
+    connect(&c_.viewLogButton, &QToolButton::clicked, this, [this] { viewLog(); });
     connect(&c_.startItem, &QAction::triggered, &group, &LogGroup::startLogging);
     connect(&c_.stopItem, &QAction::triggered, &group, &LogGroup::stopLogging);
     connect(&c_.configureItem, &QAction::triggered, this,
@@ -52,7 +52,7 @@ void LogBinder::showLogFileState() {
     showLogFileSize();
 }
 
-void LogBinder::btnLogClick() {
+void LogBinder::viewLog() {
     const QString path = c_.group.logFile();
     if (!QFileInfo(path).isFile()) {
         services_.messages.inform(QStringLiteral("No log file found."));

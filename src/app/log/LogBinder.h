@@ -34,7 +34,7 @@ public:
     void showLogFileState();
 
 private:
-    void btnLogClick();
+    void viewLog();
     // The indicator and the menu's Start or Stop follow the box.
     void showLogging(bool on);
 

@@ -26,7 +26,7 @@ RouterAccessLock::RouterAccessLock(const Controls& controls, UserMessages& messa
             return answer;
         };
     }
-    for (QLabel* padlock : {c_.Image11, c_.Image26}) {
+    for (QLabel* padlock : {c_.closedPadlock, c_.openPadlock}) {
         padlock->installEventFilter(this);
         padlock->setCursor(Qt::PointingHandCursor);
         padlock->setFocusPolicy(Qt::StrongFocus);
@@ -42,9 +42,9 @@ RouterAccessLock::RouterAccessLock(const Controls& controls, UserMessages& messa
 }
 
 bool RouterAccessLock::eventFilter(QObject* watched, QEvent* event) {
-    QLabel* padlock = watched == c_.Image11   ? c_.Image11
-                      : watched == c_.Image26 ? c_.Image26
-                                              : nullptr;
+    QLabel* padlock = watched == c_.closedPadlock ? c_.closedPadlock
+                      : watched == c_.openPadlock ? c_.openPadlock
+                                                  : nullptr;
     if (!padlock || !padlock->isVisible())
         return QObject::eventFilter(watched, event);
     bool pressed = false;
@@ -62,13 +62,14 @@ bool RouterAccessLock::eventFilter(QObject* watched, QEvent* event) {
 
 void RouterAccessLock::activate(QLabel* padlock) {
     const bool hadFocus = padlock->hasFocus();
-    if (padlock == c_.Image11)
+    if (padlock == c_.closedPadlock)
         Image11Click();
     else
         Image26Click();
     // The other padlock takes the place, and the focus with it.
     if (hadFocus)
-        (padlock == c_.Image11 ? c_.Image26 : c_.Image11)->setFocus(Qt::OtherFocusReason);
+        (padlock == c_.closedPadlock ? c_.openPadlock : c_.closedPadlock)
+            ->setFocus(Qt::OtherFocusReason);
 }
 
 void RouterAccessLock::Image11Click() {
@@ -100,8 +101,8 @@ bool RouterAccessLock::locked() const {
 }
 
 void RouterAccessLock::setLocked(bool locked) {
-    c_.Image11->setVisible(locked);
-    c_.Image26->setVisible(!locked);
+    c_.closedPadlock->setVisible(locked);
+    c_.openPadlock->setVisible(!locked);
     c_.edAddress->setEnabled(!locked);
 }
 

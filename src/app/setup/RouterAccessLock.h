@@ -16,8 +16,8 @@ class RouterAccessLock : public QObject {
     Q_OBJECT
 public:
     struct Controls {
-        QLabel* Image11 = nullptr; // closed padlock
-        QLabel* Image26 = nullptr; // open padlock, same place
+        QLabel* closedPadlock = nullptr;
+        QLabel* openPadlock = nullptr; // open padlock, same place
         QLineEdit* edAddress = nullptr;
         QLineEdit* edPassword1 = nullptr;
         QCheckBox* cbShowPlain = nullptr;

@@ -43,7 +43,7 @@ SetupBinder::SetupBinder(WindowServices& services, Controls controls,
     hooks.settingsFileExists = [this] { return settingsFileExists(); };
     hooks.passwordEmpty = [this] { return c_.password.text().isEmpty(); };
     hooks.wizardShowing = [this] { return wizard_->isVisible(); };
-    hooks.openWizard = [this] { mnuWizardClick(); };
+    hooks.openWizard = [this] { openWizard(); };
     hooks.setStatusLine = [this](const QString& text) { c_.statusLine.setText(text); };
     hooks.showNotSetUp = [this, connecting = c_.connectingPanel.text()](bool notSetUp) {
         c_.connectingPanel.setText(notSetUp ? FirstRunGate::notSetUpPanelText() : connecting);
@@ -52,7 +52,7 @@ SetupBinder::SetupBinder(WindowServices& services, Controls controls,
     firstRunGate_ = std::make_unique<FirstRunGate>(*Timer4, std::move(hooks));
     connect(wizard_, &SetupWizard::cancelled, this, [this] { firstRunGate_->wizardCancelled(); });
 
-    connect(&c_.mnuWizard, &QAction::triggered, this, [this] { mnuWizardClick(); });
+    connect(&c_.mnuWizard, &QAction::triggered, this, [this] { openWizard(); });
 }
 
 SetupBinder::~SetupBinder() = default;
@@ -69,7 +69,7 @@ void SetupBinder::applyPasswordMask() {
     accessLock_->cbShowPlainClick();
 }
 
-void SetupBinder::mnuWizardClick() {
+void SetupBinder::openWizard() {
     wizard_->openCentredOn(&services_.window, c_.address.text());
 }
 

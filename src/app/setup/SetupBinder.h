@@ -42,7 +42,7 @@ public:
     Timer& gateTimer() { return *Timer4; }
 
 private:
-    void mnuWizardClick();
+    void openWizard();
     // Finish: the address and password into the Router Access group, saved, then the show step.
     bool wizardFinish(const QString& address, const QString& password, QString* error);
 

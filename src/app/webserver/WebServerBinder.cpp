@@ -48,7 +48,7 @@ void WebServerBinder::bindBoxes() {
     // The box's state is read here, not the setting: the tab writes that from the same signal.
     connect(&c_.webBox, &QCheckBox::toggled, this, [this] {
         if (webServerStarted_)
-            cbWebClick();
+            applyWebServerBox();
     });
     connect(webControl_.get(), &WebServerControl::indicatorVisibleChanged, &c_.indicator,
             &QWidget::setVisible);
@@ -121,7 +121,7 @@ void WebServerBinder::startWebServer() {
     applyWebFolder();
     webServerStarted_ = true;
     const bool stored = settings.Web;
-    cbWebClick();
+    applyWebServerBox();
     // A stored choice that fails now (the port still held by a program that has not ended) is
     // kept for the next start; only the user's own ticking or unticking changes it.
     settings.Web = stored;
@@ -131,6 +131,6 @@ void WebServerBinder::shutDown() {
     webControl_->shutDown();
 }
 
-void WebServerBinder::cbWebClick() {
+void WebServerBinder::applyWebServerBox() {
     webControl_->cbWebClick(c_.webBox.isChecked(), c_.addressBox.currentText(), c_.portBox.text());
 }

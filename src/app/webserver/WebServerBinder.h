@@ -54,7 +54,7 @@ private:
     void bindBoxes();
     void bindPipeline();
     QStringList webAddresses() const;
-    void cbWebClick();
+    void applyWebServerBox();
 
     WindowServices& services_;
     Controls c_;

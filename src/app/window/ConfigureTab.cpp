@@ -39,11 +39,11 @@ void ConfigureTab::build() {
         auto* g = new QGridLayout(GroupRouterAccess);
         edAddress = named(new QLineEdit(QStringLiteral("192.168.1.254")), "edAddress");
         edAddress->setEnabled(false);
-        Image11 = picture("Image11", QStringLiteral("padlockclosed"),
-                          QStringLiteral("Click to unlock this setting"));
-        Image26 = picture("Image26", QStringLiteral("padlockopen"),
-                          QStringLiteral("Click to lock this setting"));
-        Image26->hide();
+        closedPadlock = picture("Image11", QStringLiteral("padlockclosed"),
+                                QStringLiteral("Click to unlock this setting"));
+        openPadlock = picture("Image26", QStringLiteral("padlockopen"),
+                              QStringLiteral("Click to lock this setting"));
+        openPadlock->hide();
         boxType1 = named(new QComboBox, "boxType1");
         boxType1->addItem(QStringLiteral("HomeHub 5A"));
         boxType1->setEnabled(false);
@@ -55,8 +55,8 @@ void ConfigureTab::build() {
             named(new QCheckBox(QStringLiteral("Show password in plain text")), "cbShowPlain");
         g->addWidget(new QLabel(QStringLiteral("Home Hub address:")), 0, 0);
         g->addWidget(edAddress, 0, 1);
-        g->addWidget(Image11, 0, 2);
-        g->addWidget(Image26, 0, 2);
+        g->addWidget(closedPadlock, 0, 2);
+        g->addWidget(openPadlock, 0, 2);
         g->addWidget(new QLabel(QStringLiteral("Router type:")), 1, 0);
         g->addWidget(boxType1, 1, 1);
         g->addWidget(new QLabel(QStringLiteral("Password:")), 2, 0);
@@ -74,17 +74,17 @@ void ConfigureTab::build() {
         spPointsPerPage = named(new BoundedSpinBox, "spPointsPerPage");
         spPointsPerPage->setRange(0, std::numeric_limits<int>::max());
         spPointsPerPage->setValue(250);
-        Panel5 = named(new QLabel(QStringLiteral("Time per page")), "Panel5");
-        Panel5->setTextFormat(Qt::PlainText);
-        Panel5->setFrameShape(QFrame::Panel);
-        Panel5->setFrameShadow(QFrame::Sunken);
-        Panel5->setAlignment(Qt::AlignCenter);
+        timePerPage = named(new QLabel(QStringLiteral("Time per page")), "Panel5");
+        timePerPage->setTextFormat(Qt::PlainText);
+        timePerPage->setFrameShape(QFrame::Panel);
+        timePerPage->setFrameShadow(QFrame::Sunken);
+        timePerPage->setAlignment(Qt::AlignCenter);
         g->addWidget(new QLabel(QStringLiteral("Sample every:")), 0, 0);
         g->addWidget(spSample, 0, 1);
         g->addWidget(new QLabel(QStringLiteral("seconds")), 0, 2);
         g->addWidget(new QLabel(QStringLiteral("Plotted points per page:")), 1, 0);
         g->addWidget(spPointsPerPage, 1, 1);
-        g->addWidget(Panel5, 2, 0, 1, 3);
+        g->addWidget(timePerPage, 2, 0, 1, 3);
         edCapture = named(new QLineEdit, "edCapture");
         btnBrowse = named(new QPushButton(QStringLiteral("Browse...")), "btnBrowse");
         cbCapture =
@@ -98,8 +98,8 @@ void ConfigureTab::build() {
                   "cbCaptureOnClose");
         btnImagesMaintain =
             named(new QPushButton(QStringLiteral("Maintenance")), "btnImagesMaintain");
-        Image23 = picture("Image23", QStringLiteral("tickbitmap"), QString());
-        Image23->hide();
+        imagesDeleteTick = picture("Image23", QStringLiteral("tickbitmap"), QString());
+        imagesDeleteTick->hide();
         g->addWidget(new QLabel(QStringLiteral("Save images in this folder:")), 3, 0, 1, 3);
         g->addWidget(edCapture, 4, 0, 1, 2);
         g->addWidget(btnBrowse, 4, 2);
@@ -108,7 +108,7 @@ void ConfigureTab::build() {
         g->addWidget(cbCaptureOnClose, 7, 0, 1, 3);
         auto* m = new QHBoxLayout;
         m->addWidget(btnImagesMaintain);
-        m->addWidget(Image23);
+        m->addWidget(imagesDeleteTick);
         m->addStretch(1);
         g->addLayout(m, 8, 0, 1, 3);
         g->setRowStretch(9, 1);
@@ -205,13 +205,13 @@ void ConfigureTab::setRouterAddress(const QString& address) {
 
 void ConfigureTab::spSampleChange() {
     links_.sampleTimer.setInterval(settings_.Sample * 1000);
-    Panel5->setText(links_.graphs.TimePerPageText());
+    timePerPage->setText(links_.graphs.TimePerPageText());
 }
 
 void ConfigureTab::spPointsPerPageChange() {
     // A refused width keeps the previous time text.
     if (const auto text = links_.graphs.ApplyPageSize())
-        Panel5->setText(*text);
+        timePerPage->setText(*text);
 }
 
 void ConfigureTab::cbCaptureClick() {

@@ -55,17 +55,17 @@ public:
     QGroupBox *GroupRouterAccess = nullptr, *GroupGraphs = nullptr;
     LogGroup* logGroup = nullptr; // the log feature's own group
     QLineEdit* edAddress = nullptr;
-    QLabel *Image11 = nullptr, *Image26 = nullptr; // padlocks
+    QLabel *closedPadlock = nullptr, *openPadlock = nullptr; // padlocks
     QComboBox* boxType1 = nullptr;
     QLineEdit* edPassword1 = nullptr;
     QCheckBox* cbShowPlain = nullptr;
     QSpinBox *spSample = nullptr, *spPointsPerPage = nullptr;
-    QLabel* Panel5 = nullptr; // time per page
+    QLabel* timePerPage = nullptr; // time per page
     QLineEdit* edCapture = nullptr;
     QPushButton* btnBrowse = nullptr;
     QCheckBox *cbCapture = nullptr, *cbOnlyIfLost = nullptr, *cbCaptureOnClose = nullptr;
     QPushButton* btnImagesMaintain = nullptr;
-    QLabel* Image23 = nullptr; // tick beside the images "Maintenance" button
+    QLabel* imagesDeleteTick = nullptr; // tick beside the images "Maintenance" button
 
 Q_SIGNALS:
     void captureIndicatorsChanged(bool everyPage, bool onLostConnection);

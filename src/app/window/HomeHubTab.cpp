@@ -15,16 +15,16 @@ HomeHubTab::HomeHubTab(QWidget* browserView, QWidget* parent) : QWidget(parent) 
     grid->setContentsMargins(0, 0, 0, 0);
     if (browserView)
         grid->addWidget(browserView, 0, 0);
-    Panel4 =
+    connectingPanel =
         named(new QLabel(QStringLiteral("Please wait. Connecting to the Home Hub....")), "Panel4");
-    Panel4->setAlignment(Qt::AlignCenter);
-    Panel4->setAutoFillBackground(true);
-    QFont f = Panel4->font();
+    connectingPanel->setAlignment(Qt::AlignCenter);
+    connectingPanel->setAutoFillBackground(true);
+    QFont f = connectingPanel->font();
     f.setPointSize(12);
-    Panel4->setFont(f);
-    grid->addWidget(Panel4, 0, 0);
+    connectingPanel->setFont(f);
+    grid->addWidget(connectingPanel, 0, 0);
     l->addWidget(stack, 1);
-    Label2 = named(new QLabel, "Label2");
-    Label2->setTextFormat(Qt::PlainText); // may name what the router showed instead
-    l->addWidget(Label2);
+    statusLine = named(new QLabel, "Label2");
+    statusLine->setTextFormat(Qt::PlainText); // may name what the router showed instead
+    l->addWidget(statusLine);
 }

@@ -10,6 +10,7 @@ class HomeHubTab : public QWidget {
 public:
     explicit HomeHubTab(QWidget* browserView, QWidget* parent = nullptr);
 
-    QLabel* Panel4 = nullptr; // "Please wait. Connecting to the Home Hub...."
-    QLabel* Label2 = nullptr; // the status line
+    QLabel* connectingPanel = nullptr; // "Please wait. Connecting to the Home Hub...."
+    QLabel* statusLine =
+        nullptr; // under the browser: the page shown or what keeps it from being read
 };

@@ -116,9 +116,9 @@ void MainWindow::createBinders() {
         RunBinder::Controls{*bar.btnRun, *bar.btnStop, *bar.captureIndicator,
                             *bar.lostSyncIndicator, *bar.uptimeLabel, *bar.noiseMarginUpLabel,
                             *bar.noiseMarginDownLabel, *bar.rateUpLabel, *bar.rateDownLabel,
-                            *configure.boxType1, *configure.edPassword1, *form_->homeHub->Panel4,
-                            *form_->homeHub->Label2, *form_->memo, *form_->statusPanels[0],
-                            *form_->statusPanels[3]},
+                            *configure.boxType1, *configure.edPassword1,
+                            *form_->homeHub->connectingPanel, *form_->homeHub->statusLine,
+                            *form_->memo, *form_->statusPanels[0], *form_->statusPanels[3]},
         [this] { form_->showTab(MainForm::kHomeHubTab); });
     log_ = std::make_unique<LogBinder>(
         services,
@@ -126,10 +126,10 @@ void MainWindow::createBinders() {
                             *menus.mnuStopLog, *menus.mnuConfigLog, *form_->statusPanels[1]});
     setup_ = std::make_unique<SetupBinder>(
         services,
-        SetupBinder::Controls{*configure.Image11, *configure.Image26, *configure.edAddress,
-                              configure.addressCheck(), *configure.edPassword1,
-                              *configure.cbShowPlain, *form_->homeHub->Label2,
-                              *form_->homeHub->Panel4, *menus.mnuWizard},
+        SetupBinder::Controls{
+            *configure.closedPadlock, *configure.openPadlock, *configure.edAddress,
+            configure.addressCheck(), *configure.edPassword1, *configure.cbShowPlain,
+            *form_->homeHub->statusLine, *form_->homeHub->connectingPanel, *menus.mnuWizard},
         [this] { FormShow(); });
     capture_ = std::make_unique<CaptureBinder>(
         services, deps_.browser,
@@ -154,10 +154,10 @@ void MainWindow::createBinders() {
     housekeeping_ = std::make_unique<HousekeepingBinder>(
         services,
         HousekeepingBinder::Controls{
-            *configure.btnImagesMaintain, *configure.Image23, *configure.logGroup->btnLogMaintain,
-            *configure.logGroup->trimTick, *advanced.btnSystemMaintain, *advanced.btnAdvanced,
-            *menus.mnuMaintain, *menus.File1, *menus.mnuRestoreData, *menus.mnuDataRestore,
-            *dataFileDialog_},
+            *configure.btnImagesMaintain, *configure.imagesDeleteTick,
+            *configure.logGroup->btnLogMaintain, *configure.logGroup->trimTick,
+            *advanced.btnSystemMaintain, *advanced.btnAdvanced, *menus.mnuMaintain, *menus.File1,
+            *menus.mnuRestoreData, *menus.mnuDataRestore, *dataFileDialog_},
         HousekeepingBinder::Hooks{
             [this] {
                 capture_->openImageViewer(ImageViewer::placement(frameGeometry().topLeft(), 50));
@@ -245,7 +245,7 @@ void MainWindow::makeProgramFolders() {
 // Page size, time per page, 3-D, the user graphs' names and the log header they make.
 void MainWindow::applyGraphSettings() {
     if (const auto text = graphs().ApplyPageSize())
-        form_->configure->Panel5->setText(*text);
+        form_->configure->timePerPage->setText(*text);
     graphs().Apply3D(settings_.ThreeD);
     form_->advanced->refreshUserGraphNames();
     session_->log().HeaderPending = false;
