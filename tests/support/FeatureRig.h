@@ -32,7 +32,6 @@ struct FeatureRig {
                                lastSaved = settings;
                                if (adjust)
                                    adjust(lastSaved);
-                               ++saves;
                                return true;
                            }});
     }
@@ -49,6 +48,5 @@ struct FeatureRig {
     std::unique_ptr<MonitorSession> session;
     std::unique_ptr<WindowServices> services;
     QGroupBox* shownGroup = nullptr; // the last group a "Configure ..." item brought forward
-    int saves = 0;                   // settings files written
-    Settings lastSaved;              // what the last of them held
+    Settings lastSaved;              // what the last settings file written held
 };

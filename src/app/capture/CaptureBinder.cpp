@@ -155,8 +155,7 @@ void CaptureBinder::showCapturing() {
 }
 
 void CaptureBinder::showFolderState() {
-    onFolderChanged();
-    updateCaptureStatus();
+    onFolderChanged(); // the status field too
 }
 
 void CaptureBinder::onFolderChanged() {

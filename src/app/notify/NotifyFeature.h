@@ -19,8 +19,6 @@ public:
     NotifyFeature(const MonitorSession& session, NotifyGroup& group, Send send,
                   QObject* parent = nullptr);
 
-    const LineNotices& notices() const { return notices_; }
-
 private:
     void tell(const std::optional<Notice>& notice);
 

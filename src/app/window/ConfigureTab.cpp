@@ -194,10 +194,6 @@ void ConfigureTab::collectSettings() {
     settings_.Type = boxType1->currentIndex();
 }
 
-bool ConfigureTab::edAddressExit() {
-    return addressCheck_->check();
-}
-
 void ConfigureTab::setRouterAddress(const QString& address) {
     settings_.Address = address;
     addressCheck_->setAccepted(address);

@@ -43,9 +43,8 @@ public:
     void collectSettings();
 
     // The router address box is checked as the wizard checks it when the user leaves it and
-    // when the padlock locks it; only an accepted address reaches the setting Address, in
-    // plain decimal. Returns whether the box's text was accepted.
-    bool edAddressExit();
+    // when the padlock locks it (check()); only an accepted address reaches the setting
+    // Address, in plain decimal.
     BoxExitCheck& addressCheck() { return *addressCheck_; }
     // An address already checked (the wizard's) into the box and the setting.
     void setRouterAddress(const QString& address);
