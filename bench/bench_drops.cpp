@@ -143,6 +143,24 @@ void BM_DropRecordSummaryPerSample(benchmark::State& state) {
 }
 BENCHMARK(BM_DropRecordSummaryPerSample)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// Each sample: the live page's calendar, the last 30 days as JSON, a second later each time.
+void BM_DropCalendarPerSample(benchmark::State& state) {
+    const MonthRecord& m = monthRecord(state.range(0) == 1);
+    DropStore store;
+    QStringList skipped;
+    if (!store.load(m.path, skipped))
+        state.SkipWithError("the record did not read");
+    QDateTime now = QDateTime::currentDateTime();
+    for (auto _ : state) {
+        now = now.addSecs(1);
+        const QDate today = now.date();
+        benchmark::DoNotOptimize(
+            DropJson::calendar(store.calendar().days(today.addDays(-29), today, today)));
+    }
+    state.counters["events"] = double(store.count());
+}
+BENCHMARK(BM_DropCalendarPerSample)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 // The daily trim of a month's record that has a day too many: the record rewritten without it,
 // then read again. Argument: 1 dense, 0 realistic.
 void BM_DropRecordDailyTrim(benchmark::State& state) {

@@ -129,6 +129,32 @@ DropHistory::Result DropHistory::finish(const QDateTime& lastWrite, int interval
     return result;
 }
 
+void DropHistory::watchedInto(DayCalendar& calendar, const QDateTime& lastWrite,
+                              int intervalSeconds) const {
+    calendar.clearWatched();
+    const qsizetype n = qsizetype(lines_.size());
+    if (n == 0)
+        return;
+    std::vector<qint64> julian(static_cast<size_t>(n));
+    LabelDates dates(lastWrite);
+    for (qsizetype i = n - 1; i >= 0; --i)
+        julian[size_t(i)] = dates.olderDay(lines_[i].secondOfDay, lines_[i].dayOfMonth);
+    LocalToEpoch epoch;
+    const qint64 mostGapMs = qint64(intervalSeconds) * 1500;
+    // Runs of lines close together, each given to the calendar whole: a handful of spans for
+    // a month of lines.
+    qint64 runStart = epoch.ms(julian[0], lines_[0].secondOfDay), previous = runStart;
+    for (qsizetype i = 1; i < n; ++i) {
+        const qint64 ms = epoch.ms(julian[size_t(i)], lines_[size_t(i)].secondOfDay);
+        if (ms < previous || ms - previous > mostGapMs) {
+            calendar.addWatched(runStart, previous);
+            runStart = ms;
+        }
+        previous = ms;
+    }
+    calendar.addWatched(runStart, previous);
+}
+
 bool DropHistory::load(const QString& path, DropHistory& history, QString* error) {
     history = {};
     return DataRestoreFile::Restore(

@@ -7,6 +7,7 @@
 // router restarts, and its zero lines cannot tell a line without sync from a router that was not
 // read: its events are marked as filled from history.
 #include "core/LineSample.h"
+#include "drops/DayCalendar.h"
 #include "drops/DropDetector.h"
 #include "drops/DropEvent.h"
 
@@ -31,6 +32,10 @@ public:
     // record already up to date costs little more than finding that line.
     Result finish(const QDateTime& lastWrite, int intervalSeconds,
                   qint64 fromMs = std::numeric_limits<qint64>::min()) const;
+
+    // The time the lines watched, into the calendar (its watched time replaced): runs of lines
+    // no further apart than half an interval again, dated as finish dates them.
+    void watchedInto(DayCalendar& calendar, const QDateTime& lastWrite, int intervalSeconds) const;
 
     // Reads the lines of the data-restore file at path. False with the I/O error in *error when
     // the file could not be read to its end; the lines read before it count.

@@ -67,6 +67,21 @@ std::string lastEvents(const std::deque<DropEvent>& newestFirst) {
     return compact(QJsonDocument(out));
 }
 
+std::string calendar(const std::vector<DayCalendar::Day>& days) {
+    QJsonArray out;
+    for (const DayCalendar::Day& d : days)
+        out.append(QJsonObject{{"date", d.date.toString(Qt::ISODate)},
+                               {"look", QLatin1String(DayCalendar::Day::lookName(d.look()))},
+                               {"colour", d.colourName()},
+                               {"hatched", d.hatched()},
+                               {"watchedSeconds", double(d.watchedSeconds)},
+                               {"downSeconds", lost(d.downMinSeconds, d.downMaxSeconds)},
+                               {"unreadSeconds", double(d.unreadSeconds)},
+                               {"drops", d.drops},
+                               {"text", d.text()}});
+    return compact(QJsonDocument(out));
+}
+
 std::string summary(const DropSummary& s) {
     QJsonArray perDay;
     for (int n : s.perDay)

@@ -2,12 +2,14 @@
 // The drop record in JSON for /status.json: an event, the last events, the summary. Times are
 // local with their offset (null where not known), durations in seconds, time lost as a range
 // {"min", "max"}.
+#include "drops/DayCalendar.h"
 #include "drops/DropEvent.h"
 #include "drops/DropStatistics.h"
 
 #include <QJsonObject>
 #include <deque>
 #include <string>
+#include <vector>
 
 namespace DropJson {
 
@@ -17,5 +19,8 @@ QJsonObject event(const DropEvent& e);
 std::string lastEvents(const std::deque<DropEvent>& newestFirst);
 // The summary as a compact JSON object.
 std::string summary(const DropSummary& s);
+// The days, oldest first, as a compact JSON array of {"date", "look", "colour", "hatched",
+// "watchedSeconds", "downSeconds": {"min", "max"}, "unreadSeconds", "drops", "text"}.
+std::string calendar(const std::vector<DayCalendar::Day>& days);
 
 } // namespace DropJson

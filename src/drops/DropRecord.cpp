@@ -81,6 +81,7 @@ void DropRecord::startFrom(const DropHistory& lines, const QDateTime& lastWrite)
         history.events.shrink_to_fit();
     }
     load();
+    lines.watchedInto(store_.calendar(), lastWrite, intervalSeconds_);
     if (existed) {
         // Only what may be newer than the record's newest is gone through again.
         history = lines.finish(lastWrite, intervalSeconds_,
@@ -117,6 +118,15 @@ void DropRecord::ensureStarted() {
 std::vector<DropEvent> DropRecord::feed(const LineReading& reading) {
     ensureStarted();
     lastState_ = reading.state;
+    // Watched from the last reading to this one, unless they are further apart than the
+    // interval allows (the computer slept): by the steady clock, placed at the last one's time.
+    const qint64 mostGapMs = qint64(intervalSeconds_) * 1500;
+    if (lastWatched_) {
+        const qint64 gap = reading.steadyMs - lastWatched_->steadyMs;
+        if (gap > 0 && gap <= mostGapMs)
+            store_.calendar().addWatched(lastWatched_->wallMs, lastWatched_->wallMs + gap);
+    }
+    lastWatched_ = Watched{reading.time.toMSecsSinceEpoch(), reading.steadyMs};
     std::vector<DropEvent> ended = detector_.feed(reading);
     for (const DropEvent& e : ended) {
         ++sinceStart_[size_t(e.kind)];
@@ -150,7 +160,12 @@ void DropRecord::trim(int days, const QDateTime& now) {
         return;
     }
     load();
+    store_.calendar().trimBefore(now.date().addDays(-qMax(0, days)));
     publish(now);
+}
+
+const DayCalendar& DropRecord::calendar() const {
+    return store_.calendar();
 }
 
 QDateTime DropRecord::downSince() const {
@@ -172,6 +187,8 @@ void DropRecord::publish(const QDateTime& now) {
     }
     c->summaryJson = DropJson::summary(store_.summary(now));
     c->lastDropsJson = lastEventsJson_;
+    const QDate today = now.date();
+    c->calendarJson = DropJson::calendar(store_.calendar().days(today.addDays(-29), today, today));
     // The file as it is, damaged lines too; without one yet, the header alone.
     c->csvFile = store_.file();
     if (!c->csvFile)

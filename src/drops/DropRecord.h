@@ -7,6 +7,7 @@
 // server reads.
 #include "core/LineReading.h"
 #include "core/LineSample.h"
+#include "drops/DayCalendar.h"
 #include "drops/DropDetector.h"
 #include "drops/DropEvent.h"
 #include "drops/DropHistory.h"
@@ -40,7 +41,10 @@ public:
     std::vector<DropEvent> feed(const LineReading& reading);
     // Nobody watches from now until the next reading (a pause, a stop): the line is not known to
     // be down meanwhile.
-    void unwatched() { lastState_.reset(); }
+    void unwatched() {
+        lastState_.reset();
+        lastWatched_.reset();
+    }
     // Graph images captured while the next sample is handled.
     void addImages(const QStringList& names) { detector_.addImages(names); }
 
@@ -56,6 +60,13 @@ public:
     // last reading of this run, watched since, was without sync.
     QDateTime downSince() const;
     const DropsBoard& board() const { return board_; }
+    // The line day by day: the days watched (this run's readings and the data file's history)
+    // and the record's events.
+    const DayCalendar& calendar() const;
+    std::vector<DayCalendar::Day> calendarDays(const QDate& first, const QDate& last,
+                                               const QDate& today) const {
+        return calendar().days(first, last, today);
+    }
     // The time the board's summary is counted from; the web page's "today".
     void publish(const QDateTime& now);
 
@@ -85,6 +96,11 @@ private:
     std::string lastEventsJson_ = "[]";
     std::array<quint64, DropEvent::kKinds> sinceStart_{};
     std::optional<LineReading::State> lastState_; // of the last reading of this run, if watched
+    // The last reading of this run, if watched since: its wall and steady times.
+    struct Watched {
+        qint64 wallMs, steadyMs;
+    };
+    std::optional<Watched> lastWatched_;
     // The damaged lines last told, as a digest, so that a record read again unchanged is not
     // told again.
     QString toldSkipped_;

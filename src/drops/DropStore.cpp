@@ -9,6 +9,7 @@ void DropStore::clear() {
     file_.reset();
     recent_.clear();
     readBack_.clear();
+    calendar_.clearEvents();
 }
 
 bool DropStore::load(const QString& path, QStringList& skipped, QString* error) {
@@ -28,6 +29,7 @@ bool DropStore::load(const QString& path, QStringList& skipped, QString* error) 
             if (!DropRecordFile::ParseFacts(line, facts))
                 return false;
             index_.add(facts, offset);
+            calendar_.addEvent(facts);
             return true;
         },
         skipped, error);
@@ -43,7 +45,9 @@ bool DropStore::added(const DropEvent& event, qint64 offset) {
     if (!file_ || !file_->isFileAt(path_))
         return false;
     file_ = file_->grownTo(offset + DropRecordFile::Line(event).size() + 2);
-    index_.add(DropFacts::of(event), offset);
+    const DropFacts facts = DropFacts::of(event);
+    index_.add(facts, offset);
+    calendar_.addEvent(facts);
     // As the file reads it back, as every other event shown.
     if (std::optional<DropEvent> back = at(count() - 1))
         recent_.push_front(std::move(*back));

@@ -2,6 +2,7 @@
 // The record's events as the program holds them while it runs: an index of a few dozen bytes an
 // event, the newest events whole, and the record file kept open to read any other back from
 // where its line starts. What costs more than the index is made only when something is shown.
+#include "drops/DayCalendar.h"
 #include "drops/DropEvents.h"
 #include "drops/DropIndex.h"
 #include "storage/FileSnapshot.h"
@@ -35,6 +36,10 @@ public:
     const std::deque<DropEvent>& recent() const { return recent_; }
     // The record file as the events read here stand in it; null while there is none.
     std::shared_ptr<const FileSnapshot> file() const { return file_; }
+    // The line day by day: the record's events as they are read and added; the caller adds the
+    // time watched.
+    const DayCalendar& calendar() const { return calendar_; }
+    DayCalendar& calendar() { return calendar_; }
     // The bytes held for the events, for the benchmarks.
     qsizetype bytesHeld() const { return index_.bytesHeld(); }
 
@@ -43,6 +48,7 @@ private:
 
     QString path_;
     DropIndex index_;
+    DayCalendar calendar_;
     std::shared_ptr<const FileSnapshot> file_;
     std::deque<DropEvent> recent_;
     // The rows a window shows are read back again as it scrolls and repaints.

@@ -20,6 +20,10 @@ public:
         qint64 downSinceMs = 0;           // its last sample with sync, ms since the epoch
         std::string summaryJson = "null"; // a JSON object
         std::string lastDropsJson = "[]"; // a JSON array, newest first
+        // The last 30 days, oldest first, a JSON array of objects: "date" (yyyy-MM-dd), "look"
+        // ("synced", "down", "unwatched", "future"), "colour" ("#rrggbb"), "hatched" (bool),
+        // "watchedSeconds", "downSeconds" {"min", "max"}, "unreadSeconds", "drops", "text".
+        std::string calendarJson = "[]";
         // The record file as far as the record has read it; without one, csv: the header alone.
         std::shared_ptr<const FileSnapshot> csvFile;
         std::string csv;

@@ -137,6 +137,12 @@ template <typename S, typename V> void visitKeys(S& s, V& v) {
 
     v.boolean(QStringLiteral("Notifications"), "LineDrops", s.NotifyDrops);
 
+    const QString report = QStringLiteral("Report");
+    v.optionalText(report, "Name", s.ReportName);
+    v.optionalText(report, "Account", s.ReportAccount);
+    v.optionalText(report, "Phone", s.ReportPhone);
+    v.optionalText(report, "Provider", s.ReportProvider);
+
     v.optionalText(QStringLiteral("Drops"), "DamageTold", s.DropDamageTold);
 }
 

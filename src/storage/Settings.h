@@ -84,6 +84,10 @@ struct Settings {
     // router goes unread (key "LineDrops").
     bool NotifyDrops = true;
 
+    // Section "Report": who complains, as the report to the provider's letter gives it (keys
+    // "Name", "Account", "Phone", "Provider"); each written once it is filled in.
+    QString ReportName, ReportAccount, ReportPhone, ReportProvider;
+
     // Section "Drops", written only once there is something to keep: a digest of the damaged
     // drop-record lines last told to the user, so that the same ones are not told at every start.
     QString DropDamageTold;
