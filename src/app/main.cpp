@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QSessionManager>
 #include <QTabWidget>
 #include <QTimer>
@@ -46,6 +47,16 @@ int main(int argc, char** argv) {
         QCoreApplication core(argc, argv);
         CommandLine::setApplicationNames();
         CommandLine().answerHelpOrVersion();
+    }
+    // The report to the provider from the record alone: no window, no browser engine, no
+    // instance lock, no router. The offscreen platform draws the PDF without a display.
+    if (CommandLine::asksForReport(argc, argv)) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication report(argc, argv);
+        CommandLine::setApplicationNames();
+        return CommandLine().answerReport(ProgramPaths::programFolder(),
+                                          QDateTime::currentDateTime());
     }
     // Chromium refuses to run sandboxed as root.
     if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {

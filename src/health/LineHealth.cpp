@@ -117,10 +117,21 @@ LineHealth::Technology LineHealth::technologyOf(double rateDownKbps) {
 
 std::vector<LineHealth::Verdict> LineHealth::assess(const Input& input) {
     const bool synced = input.state == LineReading::State::Synced;
-    return {noiseMargin(input.state, input.noiseMarginDownDb),
-            attenuation(synced ? input.attenuationDownDb : std::nullopt,
-                        technologyOf(input.rateDownKbps)),
-            dropsPerDay(input.dropsPerDay, input.daysJudged)};
+    std::vector<Verdict> v = {noiseMargin(input.state, input.noiseMarginDownDb),
+                              attenuation(synced ? input.attenuationDownDb : std::nullopt,
+                                          technologyOf(input.rateDownKbps)),
+                              dropsPerDay(input.dropsPerDay, input.daysJudged)};
+    // Not known because nothing was read, not because of the user graphs or a line never
+    // watched: say so.
+    if (input.state == LineReading::State::NotRead) {
+        v[1].reason = QStringLiteral("Line attenuation not known: the router has not been read.");
+        if (!input.dropsPerDay)
+            v[2].reason =
+                QStringLiteral("Drops a day not judged while the router has not been read.");
+    } else if (input.state == LineReading::State::NoSync) {
+        v[1].reason = QStringLiteral("Line attenuation not known: the line has no sync.");
+    }
+    return v;
 }
 
 LineHealth::Level LineHealth::overall(const std::vector<Verdict>& verdicts) {

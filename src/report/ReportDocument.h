@@ -19,8 +19,8 @@ public:
     struct Input {
         ReportPeriod period;
         ReportDetails details;
-        QString letter;            // as the user left it
-        DropReport::Input report;  // the router, the last reading with sync, the period's events
+        QString letter;           // as the user left it
+        DropReport::Input report; // the router, the last reading with sync, the period's events
         std::vector<LineHealth::Verdict> health;
         std::vector<DayCalendar::Day> calendar; // the period's days, first to last
     };
@@ -37,8 +37,7 @@ public:
     static QPageSize::PageSizeId pageSizeFor(const QLocale& locale);
 
     [[nodiscard]] static bool writePdf(const QString& path, const Input& input,
-                                       QString* error = nullptr,
-                                       const QLocale& locale = QLocale());
+                                       QString* error = nullptr, const QLocale& locale = QLocale());
     // Whether the name asks for a report this class writes: .pdf or .html (.htm), in any case.
     // False with "<name>: the report is written as .pdf or .html" in *error otherwise.
     [[nodiscard]] static bool checkName(const QString& path, QString* error = nullptr);

@@ -51,6 +51,16 @@ QSet<QString> captureImages(const Settings& settings) {
     return QSet<QString>(names.begin(), names.end());
 }
 
+// The downstream line attenuation, from whichever user graph shows it (item 1 of the choice).
+std::optional<double> attenuationDown(const LineSample& s, int user1Index, int user2Index) {
+    constexpr int kLineAttenuation = 1;
+    if (user1Index == kLineAttenuation && s.HasUser1)
+        return s.User1Down;
+    if (user2Index == kLineAttenuation && s.HasUser2)
+        return s.User2Down;
+    return std::nullopt;
+}
+
 } // namespace
 
 MonitorSession::MonitorSession(Settings& settings, Browser& browser, const Clock& clock,
@@ -68,6 +78,7 @@ MonitorSession::MonitorSession(Settings& settings, Browser& browser, const Clock
     pipeline_ = std::make_unique<SamplePipeline>(settings_, currentSample_, pipelineSteps());
     drops_ = std::make_unique<DropRecord>(messages_);
     drops_->setDamageTold(settings_.DropDamageTold);
+    health_ = LineHealth::assess({});
 
     sampleTimer_->setHandler([this] { runGuarded([this] { run_->Timer1Timer(); }); });
     resumeTimer_->setHandler([this] { runGuarded([this] { run_->Timer5Timer(); }); });
@@ -212,7 +223,30 @@ void MonitorSession::handleReading(const LineReading& reading) {
     // Every plotted reading, an unread one included: the record tells them apart.
     if (plotted)
         feedDrops(reading);
+    judgeHealth();
     Q_EMIT readingTaken(reading, plotted);
+}
+
+// Constant work a reading: the summary's week is a few searches in the record's index.
+void MonitorSession::judgeHealth() {
+    LineHealth::Input in;
+    in.daysJudged = 7;
+    // A reading that did not read the line judges nothing: its zeros are no margin and no
+    // attenuation, and while the router is silent the line is not known, whatever last week's
+    // drops were.
+    if (lastReading_ && lastReading_->isRead()) {
+        const LineReading& r = *lastReading_;
+        in.state = r.state;
+        in.noiseMarginDownDb = r.sample.NoiseMarginDown;
+        in.rateDownKbps = r.sample.DataRateDown;
+        in.attenuationDownDb = attenuationDown(r.sample, settings_.User1, settings_.User2);
+        in.dropsPerDay = drops_->events().summary(clock_.now()).week.count / double(in.daysJudged);
+    }
+    std::vector<LineHealth::Verdict> verdicts = LineHealth::assess(in);
+    if (verdicts == health_)
+        return;
+    health_ = std::move(verdicts);
+    Q_EMIT healthChanged(health_);
 }
 
 DropRecord& MonitorSession::dropsAsSet() {
@@ -243,8 +277,10 @@ DropRecord& MonitorSession::loadedDrops() {
     const qsizetype events = drops_->eventCount();
     dropsAsSet().ensureStarted();
     keepDamageTold();
-    if (drops_->eventCount() != events)
+    if (drops_->eventCount() != events) {
         Q_EMIT dropsChanged();
+        judgeHealth();
+    }
     return *drops_;
 }
 
@@ -272,6 +308,7 @@ void MonitorSession::TrimDataFileProc() {
     keepDamageTold();
     if (drops_->eventCount() != events)
         Q_EMIT dropsChanged();
+    judgeHealth();
 }
 
 // A handler whose error nothing else catches ends there and shows the standard error box.

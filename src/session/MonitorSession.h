@@ -6,6 +6,7 @@
 #include "core/LineReading.h"
 #include "core/LineSample.h"
 #include "drops/DropEvent.h"
+#include "health/LineHealth.h"
 #include "monitor/MonitorState.h"
 #include "monitor/RouterStatus.h"
 #include "monitor/SamplePipeline.h"
@@ -17,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class Browser;
 class DropRecord;
@@ -88,6 +90,9 @@ public:
     // The router's state as the status bar tells it now (routerStateChanged tells changes).
     RouterStatus routerStatus() const;
     QString routerText() const;
+    // The line's health as last judged: one verdict a quantity, in LineHealth's order; all
+    // unknown before the first reading and after one that did not read the line.
+    const std::vector<LineHealth::Verdict>& health() const { return health_; }
 
 Q_SIGNALS:
     // A reading went through the pipeline and the drop record (plotted: the monitor was
@@ -106,6 +111,9 @@ Q_SIGNALS:
     void routerStateChanged(RouterStatus status, const QString& text);
     // The monitor was started, paused or stopped.
     void runStateChanged(MonitorState state);
+    // A verdict on the line's health changed (judged after every reading and when the record
+    // changes outside a reading).
+    void healthChanged(const std::vector<LineHealth::Verdict>& verdicts);
 
 private:
     SamplePipeline::Steps pipelineSteps();
@@ -115,6 +123,8 @@ private:
     DropRecord& dropsAsSet();
     // Keeps the digest of the damaged lines already told, for the settings file.
     void keepDamageTold();
+    // Judges the line from the last reading and the record's last 7 days; tells a change.
+    void judgeHealth();
 
     Settings& settings_;
     const Clock& clock_;
@@ -132,4 +142,5 @@ private:
     // When the newest point of the graphs was sampled: the labels carry no date.
     QDateTime newestPoint_;
     std::optional<LineReading> lastReading_, lastSynced_;
+    std::vector<LineHealth::Verdict> health_;
 };

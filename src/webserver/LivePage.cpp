@@ -1,5 +1,12 @@
 #include "webserver/LivePage.h"
 
+#include "drops/DayCalendar.h"
+#include "health/LineHealth.h"
+
+#include <cstring>
+#include <string>
+#include <utility>
+
 namespace LivePage {
 
 namespace {
@@ -29,6 +36,23 @@ img { display: block; max-width: 100%; height: auto; margin: 0 auto; }
 table { border-collapse: collapse; width: 100%; font-size: 0.9em; }
 th, td { border-bottom: 1px solid #ddd; padding: 3px 6px; text-align: left; white-space: nowrap; }
 small { color: #666; }
+.light { display: flex; align-items: center; gap: 6px; font-weight: bold; }
+.dot { display: inline-block; width: 12px; height: 12px; border-radius: 50%;
+       border: 1px solid #666; background: @UNKNOWN@; }
+.dot.good { background: @GOOD@; }
+.dot.marginal { background: @MARGINAL@; }
+.dot.poor { background: @POOR@; }
+#reasons { margin: 4px 0 0; padding-left: 20px; font-size: 0.9em; }
+.calendar { display: grid; grid-template-columns: repeat(7, minmax(0, 44px)); gap: 3px; }
+.calendar div { height: 28px; box-sizing: border-box; padding: 1px 3px; font-size: 0.8em;
+                text-align: right; border: 1px solid #bbb; border-radius: 2px; }
+.calendar .head { border: none; height: auto; text-align: center; color: #666; }
+.calendar .blank { border: none; }
+.hatched { background-image: repeating-linear-gradient(45deg, rgba(0, 0, 0, 0.45) 0 2px,
+                                                       transparent 2px 6px); }
+.key { display: flex; flex-wrap: wrap; gap: 4px 12px; margin-top: 6px; font-size: 0.85em; }
+.swatch { display: inline-block; width: 12px; height: 12px; margin-right: 3px;
+          vertical-align: middle; border: 1px solid #bbb; }
 </style>
 </head>
 <body>
@@ -39,7 +63,22 @@ small { color: #666; }
 <div><small>Last sample: <span id="time">-</span></small></div>
 <div class="values" id="values"></div>
 </section>
+<section>
+<div class="light"><span class="dot unknown" id="healthDot"></span><span id="health">Line: Not known</span></div>
+<ul id="reasons"></ul>
+</section>
 <section><img id="noise" src="noise.jpg" alt="Noise margin graph"></section>
+<section>
+<h2>Last 30 days</h2>
+<div class="calendar" id="calendar"></div>
+<div class="key">
+<span><span class="swatch" style="background: @SYNCED@"></span>Synced</span>
+<span><span class="swatch" style="background: linear-gradient(90deg, @DOWNLEAST@, @DOWNMOST@)"></span>Without sync, short to long</span>
+<span><span class="swatch hatched" style="background-color: #fff"></span>Router not read</span>
+<span><span class="swatch" style="background: @UNWATCHED@"></span>Not watched</span>
+<span><span class="swatch" style="background: @FUTURE@"></span>Still to come</span>
+</div>
+</section>
 <section>
 <h2>Drops</h2>
 <div id="summary">-</div>
@@ -91,6 +130,52 @@ var states = { reading: "Reading the line", connecting: "Connecting to the Home 
   not_reachable: "Home Hub not reachable", not_responding: "Home Hub not responding",
   password_rejected: "Password rejected", no_statistics: "No statistics page",
   paused: "Paused", stopped: "Stopped" };
+var levels = { good: "Good", marginal: "Marginal", poor: "Poor", unknown: "Not known" };
+var quantities = ["noise_margin", "attenuation", "drops_per_day"];
+function showHealth(h) {
+  var level = h && levels.hasOwnProperty(h.overall) ? h.overall : "unknown";
+  text("health", "Line: " + levels[level]);
+  document.getElementById("healthDot").className = "dot " + level;
+  var list = document.getElementById("reasons");
+  list.textContent = "";
+  quantities.forEach(function (q) {
+    if (!h || !h[q] || !h[q].reason) return;
+    var li = document.createElement("li");
+    li.textContent = h[q].reason;
+    list.appendChild(li);
+  });
+}
+// A colour is used only as "#rrggbb": anything else in the data is never written into a style.
+function colourOf(c) { return /^#[0-9a-fA-F]{6}$/.test(c) ? c : "@UNWATCHED@"; }
+function showCalendar(days) {
+  var box = document.getElementById("calendar");
+  box.textContent = "";
+  ["Mo", "Tu", "We", "Th", "Fr", "Sa", "Su"].forEach(function (n) {
+    var head = document.createElement("div");
+    head.className = "head";
+    head.textContent = n;
+    box.appendChild(head);
+  });
+  if (!days || !days.length) return;
+  // Monday first: blank cells up to the first day's weekday.
+  var first = /^\d{4}-\d{2}-\d{2}$/.test(days[0].date)
+    ? new Date(days[0].date + "T12:00:00") : null;
+  var blanks = first ? (first.getDay() + 6) % 7 : 0;
+  for (var i = 0; i < blanks; ++i) {
+    var blank = document.createElement("div");
+    blank.className = "blank";
+    box.appendChild(blank);
+  }
+  days.forEach(function (d) {
+    var c = document.createElement("div");
+    c.className = "day" + (d.hatched === true ? " hatched" : "");
+    c.style.backgroundColor = colourOf(d.colour);
+    c.title = String(d.text || "");
+    var m = /^\d{4}-\d{2}-(\d{2})$/.exec(d.date);
+    c.textContent = m ? String(Number(m[1])) : "";
+    box.appendChild(c);
+  });
+}
 function cell(row, t) { var td = document.createElement("td"); td.textContent = t; row.appendChild(td); }
 function show(s) {
   var state = document.getElementById("state");
@@ -135,6 +220,8 @@ function show(s) {
       + (m.unreadPeriods ? ", router not read " + m.unreadPeriods
          + (m.unreadPeriods === 1 ? " time" : " times") + " (not counted)" : ""));
   }
+  showHealth(s.health);
+  showCalendar(s.calendar);
   var body = document.getElementById("drops");
   body.textContent = "";
   (s.lastDrops || []).forEach(function (d) {
@@ -169,10 +256,41 @@ start();
 </html>
 )HTML";
 
+// A day as the key shows it: watched, down for so long, or still to come.
+std::string dayColour(qint64 watchedSeconds, qint64 downSeconds, bool future = false) {
+    DayCalendar::Day d;
+    d.watchedSeconds = watchedSeconds;
+    d.downMinSeconds = d.downMaxSeconds = downSeconds;
+    d.future = future;
+    return d.colourName().toStdString();
+}
+
+// The page with the program's own colours in it, so that the light and the key match the
+// status bar and the calendar's days.
+std::string made() {
+    std::string page = kPage;
+    const std::pair<const char*, std::string> colours[] = {
+        {"@GOOD@", LineHealth::colourName(LineHealth::Level::Good)},
+        {"@MARGINAL@", LineHealth::colourName(LineHealth::Level::Marginal)},
+        {"@POOR@", LineHealth::colourName(LineHealth::Level::Poor)},
+        {"@UNKNOWN@", LineHealth::colourName(LineHealth::Level::Unknown)},
+        {"@SYNCED@", dayColour(86400, 0)},
+        {"@DOWNLEAST@", dayColour(86400, 60)},
+        {"@DOWNMOST@", dayColour(86400, 6 * 3600)},
+        {"@UNWATCHED@", dayColour(0, 0)},
+        {"@FUTURE@", dayColour(0, 0, true)},
+    };
+    for (const auto& [mark, colour] : colours)
+        for (std::size_t at = page.find(mark); at != std::string::npos; at = page.find(mark, at))
+            page.replace(at, std::strlen(mark), colour);
+    return page;
+}
+
 } // namespace
 
 const char* html() {
-    return kPage;
+    static const std::string page = made();
+    return page.c_str();
 }
 
 } // namespace LivePage

@@ -84,6 +84,12 @@ void MetricsSnapshot::setRouterText(const QString& text) {
     ++state_.version;
 }
 
+void MetricsSnapshot::setHealth(const std::vector<LineHealth::Verdict>& verdicts) {
+    std::lock_guard lock(mutex_);
+    state_.health = verdicts;
+    ++state_.version;
+}
+
 std::optional<bool> MetricsSnapshot::State::lineUp() const {
     // A reading with sync from before the router went silent, or before a pause, says nothing
     // about the line now.
@@ -132,6 +138,22 @@ std::string MetricsSnapshot::render() const {
            "Times a reading without sync followed one with sync (readings that did not read the "
            "line in between are passed over).");
     value(out, "lintrove_lost_connections_total", nullptr, double(s.lostConnections));
+
+    // A quantity not known is left out, never published as a level: nothing was measured.
+    bool healthFamily = false;
+    for (const LineHealth::Verdict& v : s.health) {
+        const int level = LineHealth::metricValue(v.level);
+        if (level < 0)
+            continue;
+        if (!healthFamily)
+            family(out, "lintrove_line_health", "gauge",
+                   "Health of the line by quantity: 0 good, 1 marginal, 2 poor; a quantity not "
+                   "known is absent.");
+        healthFamily = true;
+        value(out, "lintrove_line_health",
+              ("quantity=\"" + std::string(LineHealth::quantityName(v.quantity)) + '"').c_str(),
+              level);
+    }
     if (!s.last)
         return out; // no values to show yet
 

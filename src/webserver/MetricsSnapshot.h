@@ -2,8 +2,10 @@
 // The last reading and the monitor's counters for the /metrics page, in the Prometheus text
 // exposition format 0.0.4. The pipeline writes it on the user-interface thread; request threads
 // render it; a mutex keeps each render to one consistent reading. A reading that did not read
-// the line shows no values at all: its zeros are no measurement.
+// the line shows no values at all: its zeros are no measurement, and the line's health judged
+// from it goes unpublished where it is not known.
 #include "core/LineReading.h"
+#include "health/LineHealth.h"
 #include "monitor/MonitorState.h"
 #include "monitor/RouterStatus.h"
 
@@ -11,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 class MetricsSnapshot {
 public:
@@ -23,6 +26,8 @@ public:
     // The router's state as the status bar says it ("Not responding since 10:31:05"), for the
     // state line of /status.json.
     void setRouterText(const QString& text);
+    // The session's verdicts on the line, one a quantity.
+    void setHealth(const std::vector<LineHealth::Verdict>& verdicts);
 
     std::string render() const;
 
@@ -36,6 +41,7 @@ public:
         MonitorState monitorState = MonitorState::NotStarted;
         RouterStatus routerStatus = RouterStatus::Connecting;
         QString routerText;
+        std::vector<LineHealth::Verdict> health; // none until the session judged the line
         quint64 version = 0; // counts the changes, so that a page made from one can be kept
 
         // The last reading's values, when it read the line.

@@ -105,6 +105,28 @@ void reading(std::string& out, const LineReading& r, const MetricsSnapshot::Stat
     out += '}';
 }
 
+// The verdicts by quantity and the worst of them; a value only where it is known.
+void health(std::string& out, const std::vector<LineHealth::Verdict>& verdicts) {
+    out += "{\"overall\":\"";
+    out += LineHealth::levelName(LineHealth::overall(verdicts));
+    out += '"';
+    for (const LineHealth::Verdict& v : verdicts) {
+        out += ",\"";
+        out += LineHealth::quantityName(v.quantity);
+        out += "\":{\"level\":\"";
+        out += LineHealth::levelName(v.level);
+        out += '"';
+        if (v.value) {
+            out += ",\"value\":";
+            number(out, *v.value);
+        }
+        out += ",\"reason\":";
+        string(out, v.reason);
+        out += '}';
+    }
+    out += '}';
+}
+
 } // namespace
 
 const char* monitorStateName(MonitorState state) {
@@ -123,7 +145,8 @@ const char* monitorStateName(MonitorState state) {
 
 std::string render(const MetricsSnapshot::State* s, const DropsBoard::Content* d) {
     std::string out;
-    out.reserve(4096 + (d ? d->summaryJson.size() + d->lastDropsJson.size() : 0));
+    out.reserve(4096 +
+                (d ? d->summaryJson.size() + d->lastDropsJson.size() + d->calendarJson.size() : 0));
     out += "{\"monitor\":\"";
     out += monitorStateName(s ? s->monitorState : MonitorState::NotStarted);
     out += "\",\"router\":\"";
@@ -183,6 +206,16 @@ std::string render(const MetricsSnapshot::State* s, const DropsBoard::Content* d
     } else {
         out += ",\"sinceStart\":null,\"summary\":null,\"lastDrops\":[]";
     }
+    out += ",\"health\":";
+    if (s)
+        health(out, s->health);
+    else
+        out += "null";
+    out += ",\"calendar\":";
+    if (d)
+        out += d->calendarJson;
+    else
+        out += "[]";
     out += "}\n";
     return out;
 }

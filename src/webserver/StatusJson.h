@@ -1,8 +1,8 @@
 #pragma once
 // GET /status.json: the last reading (its values only when it read the line) and the last one
 // that did, with their units, the run and router states and the state line the tray shows,
-// whether the line is down and since when, the drop counters, the drop summary and the last ten
-// drops.
+// whether the line is down and since when, the drop counters, the drop summary, the last ten
+// drops, the line's health and the calendar of the last 30 days.
 #include "drops/DropsBoard.h"
 #include "webserver/MetricsSnapshot.h"
 

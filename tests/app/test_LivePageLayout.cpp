@@ -4,6 +4,7 @@
 #include "../webserver/ServerPorts.h"
 #include "core/ReadingText.h"
 #include "drops/DropRecord.h"
+#include "health/LineHealth.h"
 #include "webserver/MetricsSnapshot.h"
 #include "webserver/WebServer.h"
 
@@ -192,6 +193,97 @@ TEST(LivePageLayout, WhileTheRouterIsNotReadItShowsTheLastReadingAndNoZeros) {
     EXPECT_EQ(rows,
               QStringList({"not read for about 45 s | Router not read",
                            "between 40 s and 1 min 20 s | Drop", "10 s \u00b1 30 s | Retrain"}));
+}
+
+// The health light with its reasons and the calendar, all of them data: the reasons and the
+// days' texts shown as text (never markup), a colour that is not "#rrggbb" never reaching a
+// style, the hatched days patterned, and the month laid out a week to a row from Monday.
+TEST(LivePageLayout, HealthAndCalendarShowTheirDataAsText) {
+    QTemporaryDir dir;
+    MetricsSnapshot metrics;
+    metrics.setMonitorState(MonitorState::Running);
+    metrics.setRouterStatus(RouterStatus::Reading);
+    metrics.recordReading(readingOf(sample(2.0, 16988), QDateTime::currentDateTime()), 0, 1);
+    const QString markupReason =
+        QStringLiteral("<img src=x onerror=\"document.title='hit'\"> & co");
+    using LH = LineHealth;
+    metrics.setHealth({{LH::Quantity::NoiseMargin, LH::Level::Poor, 2.0, markupReason},
+                       {LH::Quantity::Attenuation, LH::Level::Unknown, std::nullopt,
+                        QStringLiteral("Line attenuation not known.")},
+                       {LH::Quantity::DropsPerDay, LH::Level::Marginal, 1 / 7.0,
+                        QStringLiteral("0.1 drops a day.")}});
+
+    DropsBoard board;
+    auto content = std::make_shared<DropsBoard::Content>();
+    // From a Wednesday: two blank cells before it. The third day's colour is no colour. The
+    // cells follow the seven weekday heads and the two blanks.
+    content->calendarJson =
+        R"([{"date":"2026-12-09","look":"synced","colour":"#66bb6a","hatched":false,)"
+        R"("text":"9 Dec 2026: no drops."},)"
+        R"({"date":"2026-12-10","look":"down","colour":"#f4511e","hatched":true,)"
+        R"("text":"<b>bold</b> \"quoted\" & </div><i>x</i>"},)"
+        R"({"date":"2026-12-11","look":"synced",)"
+        R"x("colour":"red;background-image:url(http://127.0.0.1:1/x)",)x"
+        R"("hatched":false,"text":"11 Dec 2026"},)"
+        R"({"date":"2026-12-12","look":"future","colour":"#ffffff","hatched":false,)"
+        R"("text":"12 Dec 2026: still to come."}])";
+    board.publish(content);
+
+    WebServer server(&metrics);
+    server.setWebFolder(dir.path());
+    server.setDropsBoard(&board);
+    const int port = startOnFreePort(server);
+    ASSERT_NE(port, 0);
+
+    QWebEngineView view;
+    view.resize(1280, 900);
+    view.show();
+    bool loaded = false;
+    QObject::connect(&view, &QWebEngineView::loadFinished, [&](bool ok) { loaded = ok; });
+    view.load(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loaded; }, 30000));
+    QWebEnginePage* page = view.page();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return evaluate(page, "document.querySelectorAll('#calendar .day').length").toInt() ==
+                   4;
+        },
+        30000));
+
+    EXPECT_EQ(textOf(page, "health"), "Line: Poor");
+    const auto computed = [&](const QString& selector, const char* property) {
+        return evaluate(page, QStringLiteral("getComputedStyle(document.querySelector('%1')).%2")
+                                  .arg(selector, QLatin1String(property)))
+            .toString();
+    };
+    const QColor poor(LH::colourName(LH::Level::Poor));
+    EXPECT_EQ(computed("#healthDot", "backgroundColor"),
+              QStringLiteral("rgb(%1, %2, %3)").arg(poor.red()).arg(poor.green()).arg(poor.blue()));
+    EXPECT_EQ(evaluate(page, "Array.from(document.querySelectorAll('#reasons li'), "
+                             "l => l.textContent)")
+                  .toStringList(),
+              QStringList({markupReason, "Line attenuation not known.", "0.1 drops a day."}));
+    EXPECT_EQ(evaluate(page, "document.querySelectorAll('main img').length").toInt(), 1)
+        << "the noise image only";
+    EXPECT_NE(evaluate(page, "document.title").toString(), "hit");
+
+    EXPECT_EQ(evaluate(page, "document.querySelectorAll('#calendar .blank').length").toInt(), 2);
+    EXPECT_EQ(evaluate(page, "Array.from(document.querySelectorAll('#calendar .day'), "
+                             "d => d.textContent + '|' + d.title)")
+                  .toStringList(),
+              QStringList({"9|9 Dec 2026: no drops.", "10|<b>bold</b> \"quoted\" & </div><i>x</i>",
+                           "11|11 Dec 2026", "12|12 Dec 2026: still to come."}));
+    EXPECT_EQ(
+        evaluate(page, "document.querySelectorAll('#calendar b, #calendar i').length").toInt(), 0);
+    EXPECT_EQ(computed("#calendar .day:nth-of-type(11)", "backgroundColor"), "rgb(244, 81, 30)");
+    EXPECT_TRUE(computed("#calendar .day:nth-of-type(11)", "backgroundImage")
+                    .startsWith("repeating-linear-gradient"));
+    // The colour that is none: the unwatched grey, and no picture from anywhere.
+    const QColor grey(DayCalendar::Day{}.colourName());
+    EXPECT_EQ(computed("#calendar .day:nth-of-type(12)", "backgroundColor"),
+              QStringLiteral("rgb(%1, %2, %3)").arg(grey.red()).arg(grey.green()).arg(grey.blue()));
+    EXPECT_EQ(computed("#calendar .day:nth-of-type(12)", "backgroundImage"), "none");
+    EXPECT_EQ(computed("#calendar .day:nth-of-type(13)", "backgroundColor"), "rgb(255, 255, 255)");
 }
 
 } // namespace

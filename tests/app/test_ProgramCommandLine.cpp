@@ -55,7 +55,8 @@ TEST(ProgramCommandLine, HelpListsEveryOption) {
         const Answer a = run(arguments, home.path());
         EXPECT_EQ(a.exitCode, 0) << a.err.toStdString();
         for (const char* option : {"--help", "--version", "--tab <index>", "--screenshot <file>",
-                                   "--screenshot-delay <seconds>", "--ipconfig", "--verbose"})
+                                   "--screenshot-delay <seconds>", "--ipconfig", "--verbose",
+                                   "--report <file>", "--days <n>", "--from <date>", "--to <date>"})
             EXPECT_TRUE(a.out.contains(QLatin1String(option)))
                 << arguments.join(' ').toStdString() << " lacks " << option;
     }

@@ -184,6 +184,8 @@ TEST_F(LineDrops, ThreeBreaksOfTheLineShowAlikeInTheRecordTheWebAndTheReport) {
     const HttpReply status = httpGet(webPort, "/status.json");
     const HttpReply csv = httpGet(webPort, "/drops.csv");
     const HttpReply metrics = httpGet(webPort, "/metrics");
+    const QString light =
+        program->get(QStringLiteral("HealthLight"))[QStringLiteral("text")].toString();
 
     // The Line Drops window, and its exports through the save dialog as a user makes them.
     program->act(QStringLiteral("click btnDrops"));
@@ -320,6 +322,30 @@ TEST_F(LineDrops, ThreeBreaksOfTheLineShowAlikeInTheRecordTheWebAndTheReport) {
     QJsonParseError parseError;
     const QJsonObject json = QJsonDocument::fromJson(status.body, &parseError).object();
     ASSERT_EQ(parseError.error, QJsonParseError::NoError) << status.body.toStdString();
+
+    // The line's health: the silence judged nothing; afterwards the three events of the week
+    // make the drops a day marginal, on /metrics, in /status.json and on the status bar's
+    // light, and /status.json carries the record's last 30 days, today last with its three.
+    EXPECT_FALSE(silent.body.contains("lintrove_line_health")) << silent.body.toStdString();
+    EXPECT_EQ(
+        metric(metrics.body, QStringLiteral(R"(lintrove_line_health{quantity="drops_per_day"})")),
+        1.0);
+    EXPECT_TRUE(
+        metric(metrics.body, QStringLiteral(R"(lintrove_line_health{quantity="noise_margin"})")));
+    const QJsonObject health = json[QStringLiteral("health")].toObject();
+    const QJsonObject perDay = health[QStringLiteral("drops_per_day")].toObject();
+    EXPECT_EQ(perDay[QStringLiteral("level")].toString(), "marginal");
+    EXPECT_NEAR(perDay[QStringLiteral("value")].toDouble(), 3 / 7.0, 1e-9);
+    EXPECT_TRUE(health[QStringLiteral("overall")] == "marginal" ||
+                health[QStringLiteral("overall")] == "poor")
+        << status.body.toStdString();
+    EXPECT_TRUE(light == "Line: Marginal" || light == "Line: Poor") << light.toStdString();
+    const QJsonArray calendar = json[QStringLiteral("calendar")].toArray();
+    ASSERT_EQ(calendar.size(), 30) << status.body.toStdString();
+    const QJsonObject today = calendar.last().toObject();
+    EXPECT_EQ(today[QStringLiteral("date")].toString(), QDate::currentDate().toString(Qt::ISODate));
+    EXPECT_EQ(today[QStringLiteral("drops")].toInt(), 3);
+    EXPECT_EQ(today[QStringLiteral("look")].toString(), "down");
     EXPECT_TRUE(json[QStringLiteral("drop")].isNull()) << "the line is up";
     EXPECT_TRUE(json[QStringLiteral("lineUp")].toBool());
     const QJsonObject sinceStart = json[QStringLiteral("sinceStart")].toObject();

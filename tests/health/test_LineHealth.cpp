@@ -105,7 +105,13 @@ TEST(LineHealth, AssessJudgesOnlyWhatWasReadAndOverallIsTheWorstKnown) {
     EXPECT_EQ(LineHealth::overall(v), Level::Poor);
 
     in.dropsPerDay.reset();
-    EXPECT_EQ(LineHealth::overall(LineHealth::assess(in)), Level::Unknown);
+    v = LineHealth::assess(in);
+    EXPECT_EQ(LineHealth::overall(v), Level::Unknown);
+    // Why each is not known: the router, not the user graphs or a line nobody watched.
+    EXPECT_EQ(v[1].reason,
+              QStringLiteral("Line attenuation not known: the router has not been read."));
+    EXPECT_EQ(v[2].reason,
+              QStringLiteral("Drops a day not judged while the router has not been read."));
     // Unknown is never published as a measurement.
     EXPECT_EQ(LineHealth::metricValue(Level::Unknown), -1);
 }

@@ -394,6 +394,60 @@ TEST(MetricsSnapshot, ServedWhileTheReadingChanges) {
     EXPECT_EQ(httpRequest(port, "/metrics", "POST").status, 404); // a file name, not the page
 }
 
+// The line's health by quantity, 0 good, 1 marginal, 2 poor; a quantity that is not known is
+// left out, never published as a level, and with none known the family goes too.
+TEST(MetricsSnapshot, LineHealthByQuantityUnknownLeftOut) {
+    using S = LineReading::State;
+    const auto judged = [](S state, double margin, std::optional<double> attenuation,
+                           std::optional<double> drops) {
+        LineHealth::Input in;
+        in.state = state;
+        in.noiseMarginDownDb = margin;
+        in.rateDownKbps = state == S::Synced ? 15360 : 0;
+        in.attenuationDownDb = attenuation;
+        in.dropsPerDay = drops;
+        return LineHealth::assess(in);
+    };
+    struct Case {
+        const char* name;
+        std::vector<LineHealth::Verdict> verdicts;
+        std::optional<double> margin, attenuation, drops; // the gauges; none: absent
+    };
+    const Case cases[] = {
+        {"good", judged(S::Synced, 6.5, 30.0, 0.0), 0, 0, 0},
+        {"marginal", judged(S::Synced, 4.5, 55.0, 1 / 7.0), 1, 1, 1},
+        {"poor", judged(S::Synced, 2.0, 62.0, 4.0), 2, 2, 2},
+        {"no sync is poor, its attenuation not known", judged(S::NoSync, 0, 30.0, 0.0), 2,
+         std::nullopt, 0},
+        {"the router not read: margin and attenuation not known",
+         judged(S::NotRead, 0, std::nullopt, 2.0), std::nullopt, std::nullopt, 1},
+        {"nothing known", judged(S::NotRead, 0, std::nullopt, std::nullopt), std::nullopt,
+         std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MetricsSnapshot m;
+        m.recordReading(read(goodLine()), 0, 1);
+        m.setHealth(c.verdicts);
+        const std::string text = m.render();
+        const auto v = parseExposition(text);
+        const std::pair<const char*, std::optional<double>> gauges[] = {
+            {R"(lintrove_line_health{quantity="noise_margin"})", c.margin},
+            {R"(lintrove_line_health{quantity="attenuation"})", c.attenuation},
+            {R"(lintrove_line_health{quantity="drops_per_day"})", c.drops},
+        };
+        for (const auto& [key, expected] : gauges) {
+            if (expected)
+                EXPECT_EQ(v.count(key) ? v.at(key) : -1, *expected) << key;
+            else
+                EXPECT_FALSE(v.count(key)) << key;
+        }
+        const bool any = c.margin || c.attenuation || c.drops;
+        EXPECT_EQ(text.find("# TYPE lintrove_line_health gauge") != std::string::npos, any);
+        EXPECT_EQ(promtoolFindings(QByteArray::fromStdString(text)).toStdString(), "") << text;
+    }
+}
+
 // The times the router went unread have a counter of their own: no sum over the drops' kinds
 // takes them for drops.
 TEST(DropMetrics, UnreadPeriodsAreNoKindOfDrop) {

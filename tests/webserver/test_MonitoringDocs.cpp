@@ -14,7 +14,7 @@
 
 namespace {
 
-// Every name /metrics can show: all quantities present, each user-graph choice once.
+// Every name /metrics can show: all quantities present and judged, each user-graph choice once.
 QSet<QString> exposedNames() {
     LineSample s;
     s.HasNoiseMargin = s.HasDataRate = s.HasUser1 = s.HasUser2 = true;
@@ -32,6 +32,12 @@ QSet<QString> exposedNames() {
         r.uptimeSeconds = LineSample::uptimeSeconds(s.UptimeDisplay);
         m.setRouterStatus(RouterStatus::Reading);
         m.recordReading(r, user1, user2);
+        LineHealth::Input judged;
+        judged.state = r.state;
+        judged.noiseMarginDownDb = s.NoiseMarginDown;
+        judged.attenuationDownDb = 30.0;
+        judged.dropsPerDay = 0.0;
+        m.setHealth(LineHealth::assess(judged));
         std::string text = m.render();
         DropMetrics::render(text, DropsBoard::Content{});
         static const QRegularExpression type(QStringLiteral("^# TYPE (\\S+) "),

@@ -4,8 +4,10 @@
 #include "webserver/MetricsSnapshot.h"
 #include "webserver/StatusJson.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <array>
 #include <gtest/gtest.h>
 
 #include "Readings.h"
@@ -156,6 +158,89 @@ TEST(StatusJson, DropWhileTheLineIsDownAndUnreadPeriodsApart) {
         EXPECT_EQ(since["unreadPeriods"].toInt(), 5);
         EXPECT_FALSE(since.contains("no_reading")) << "no kind of drop";
     }
+}
+
+// The verdicts by quantity under "health", a value only where it is known, and the worst of the
+// known ones as "overall".
+TEST(StatusJson, HealthByQuantityWithoutValuesWhereNotKnown) {
+    using S = LineReading::State;
+    const auto judged = [](S state, double margin, std::optional<double> attenuation,
+                           std::optional<double> drops) {
+        LineHealth::Input in;
+        in.state = state;
+        in.noiseMarginDownDb = margin;
+        in.rateDownKbps = state == S::Synced ? 15623 : 0;
+        in.attenuationDownDb = attenuation;
+        in.dropsPerDay = drops;
+        return LineHealth::assess(in);
+    };
+    struct Case {
+        const char* name;
+        std::vector<LineHealth::Verdict> verdicts;
+        const char* overall;
+        std::array<const char*, 3> levels; // noise_margin, attenuation, drops_per_day
+    };
+    const Case cases[] = {
+        {"good", judged(S::Synced, 6.5, 30.0, 0.0), "good", {"good", "good", "good"}},
+        {"marginal margin",
+         judged(S::Synced, 4.5, 30.0, 0.0),
+         "marginal",
+         {"marginal", "good", "good"}},
+        {"poor drops", judged(S::Synced, 6.5, 30.0, 3.0), "poor", {"good", "good", "poor"}},
+        {"the router not read",
+         judged(S::NotRead, 0, std::nullopt, 1 / 7.0),
+         "marginal",
+         {"unknown", "unknown", "marginal"}},
+        {"nothing known",
+         judged(S::NotRead, 0, std::nullopt, std::nullopt),
+         "unknown",
+         {"unknown", "unknown", "unknown"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MetricsSnapshot m;
+        m.setHealth(c.verdicts);
+        const QJsonObject health = statusOf(m)["health"].toObject();
+        EXPECT_EQ(health["overall"].toString(), c.overall);
+        EXPECT_EQ(health.size(), 4);
+        for (const LineHealth::Verdict& v : c.verdicts) {
+            const QJsonObject q = health[LineHealth::quantityName(v.quantity)].toObject();
+            EXPECT_EQ(q["level"].toString(), c.levels[size_t(v.quantity)])
+                << LineHealth::quantityName(v.quantity);
+            EXPECT_EQ(q["reason"].toString(), v.reason);
+            ASSERT_FALSE(v.reason.isEmpty());
+            if (v.value)
+                EXPECT_DOUBLE_EQ(q["value"].toDouble(), *v.value);
+            else
+                EXPECT_FALSE(q.contains("value")) << "no value for a quantity not known";
+        }
+    }
+}
+
+// The board's calendar goes out as the record made it; without a board it is empty, and without
+// a snapshot there is no health.
+TEST(StatusJson, TheCalendarIsTheBoardsAsItIs) {
+    const std::string calendar =
+        R"([{"date":"2026-12-07","look":"synced","colour":"#2e7d32","hatched":false,)"
+        R"("watchedSeconds":86400,"downSeconds":{"min":0,"max":0},"unreadSeconds":0,"drops":0,)"
+        R"("text":"7 Dec 2026: no drops; watched 24 h 0 min."},)"
+        R"({"date":"2026-12-08","look":"down","colour":"#c62828","hatched":true,)"
+        R"("watchedSeconds":3600,"downSeconds":{"min":60,"max":120},"unreadSeconds":30,"drops":1,)"
+        R"("text":"8 Dec 2026: 1 drop \"<b>\""}])";
+    DropsBoard::Content drops;
+    drops.calendarJson = calendar;
+    MetricsSnapshot m;
+    const QJsonObject s = statusOf(m, &drops);
+    EXPECT_EQ(s["calendar"].toArray(),
+              QJsonDocument::fromJson(QByteArray::fromStdString(calendar)).array());
+    EXPECT_EQ(s["calendar"].toArray().size(), 2);
+
+    EXPECT_EQ(statusOf(m)["calendar"].toArray(), QJsonArray());
+    const std::string bare = StatusJson::render(nullptr, &drops);
+    const QJsonObject noSnapshot =
+        QJsonDocument::fromJson(QByteArray::fromStdString(bare)).object();
+    EXPECT_TRUE(noSnapshot["health"].isNull());
+    EXPECT_EQ(noSnapshot["calendar"].toArray().size(), 2);
 }
 
 } // namespace

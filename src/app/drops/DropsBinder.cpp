@@ -1,6 +1,7 @@
 #include "app/drops/DropsBinder.h"
 
 #include "app/common/SaveFileDialog.h"
+#include "app/common/SessionReportInput.h"
 #include "app/common/WindowMessages.h"
 #include "app/common/WindowPlacement.h"
 #include "app/common/WindowServices.h"
@@ -34,6 +35,7 @@ DropsBinder::DropsBinder(WindowServices& services, Controls controls, Hooks hook
     connect(&services_.session, &MonitorSession::dropsChanged, this, [this] {
         if (window_ && window_->isVisible()) {
             window_->setDownSince(services_.session.drops().downSince());
+            showCalendar();
             window_->refresh(services_.clock.now());
         }
     });
@@ -58,14 +60,20 @@ void DropsBinder::openWindow() {
                                                        screen->availableGeometry(), over)
                              : over);
         window_->setDownSince(record.downSince());
+        showCalendar();
         window_->setEvents(&record.events(), now);
         connect(window_, &LineDropsWindow::exportReportRequested, this,
                 [this] { exportFile(true); });
         connect(window_, &LineDropsWindow::exportCsvRequested, this, [this] { exportFile(false); });
+        connect(window_, &LineDropsWindow::reportToProviderRequested, this, [this] {
+            if (hooks_.openReportToProvider)
+                hooks_.openReportToProvider();
+        });
         connect(window_, &LineDropsWindow::dropActivated, this,
                 [this](const DropEvent& e) { showDrop(e); });
     } else {
         window_->setDownSince(record.downSince());
+        showCalendar();
         window_->refresh(now);
     }
     // A minimised window comes back as it was (maximised or not) and to the front.
@@ -73,6 +81,13 @@ void DropsBinder::openWindow() {
     window_->show();
     window_->raise();
     window_->activateWindow();
+}
+
+// The last 30 days, today last.
+void DropsBinder::showCalendar() {
+    const QDate today = services_.clock.now().date();
+    window_->setCalendarDays(
+        services_.session.drops().calendarDays(today.addDays(-29), today, today));
 }
 
 void DropsBinder::exportFile(bool report) {
@@ -87,16 +102,8 @@ void DropsBinder::exportFile(bool report) {
          suggested.fileName()});
     if (path.isEmpty())
         return;
-    const Settings& settings = services_.settings;
-    DropReport::Input in;
-    in.router = settings.Address;
-    in.lastSynced = services_.session.lastSyncedReading();
-    in.user1Name = c_.user1Choice.currentText();
-    in.user2Name = c_.user2Choice.currentText();
-    in.events = services_.session.drops().events().all();
-    in.now = services_.clock.now();
-    in.imageFolder = CaptureFolder::resolve(settings.Capture, services_.programFolder);
-    const DropExport::Outcome outcome = export_->write(kind, path, in);
+    const DropExport::Outcome outcome = export_->write(
+        kind, path, SessionReportInput::read(services_, c_.user1Choice, c_.user2Choice));
     window_->setStatusText(outcome.written ? outcome.text : QString());
     if (!outcome.written)
         services_.messages.inform(outcome.text);

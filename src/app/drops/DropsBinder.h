@@ -1,7 +1,7 @@
 #pragma once
 // The drops feature: the View menu's "Line Drops..." item and the toolbar's Drops button open the
 // Line Drops window; its exports, a double-clicked drop shown in the graphs and the image viewer,
-// and the window kept up to date while it is open.
+// and the window (its table, summary and calendar) kept up to date while it is open.
 #include <QObject>
 #include <functional>
 #include <memory>
@@ -28,6 +28,8 @@ public:
     struct Hooks {
         // The image viewer opened with this picture selected.
         std::function<void(const QString& picture)> openImageViewer;
+        // The window's "Report to provider..." button: the report feature's dialog.
+        std::function<void()> openReportToProvider;
     };
 
     DropsBinder(WindowServices& services, Controls controls, Hooks hooks);
@@ -41,6 +43,7 @@ public:
 private:
     void exportFile(bool report);
     void showDrop(const DropEvent& e);
+    void showCalendar();
 
     WindowServices& services_;
     Controls c_;

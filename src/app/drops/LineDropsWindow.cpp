@@ -1,6 +1,7 @@
 #include "app/drops/LineDropsWindow.h"
 
 #include "app/common/NamedWidget.h"
+#include "app/drops/DropCalendarView.h"
 #include "charting/ChartView.h"
 #include "drops/DropHistogram.h"
 #include "drops/DropStatistics.h"
@@ -27,6 +28,7 @@ LineDropsWindow::LineDropsWindow(QWidget* parent)
     summary_->setTextFormat(Qt::PlainText);
     summary_->setWordWrap(true);
     summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    calendar_ = new DropCalendarView;
 
     table_ = named(new QTableView, "DropsTable");
     table_->setModel(model_.get());
@@ -49,10 +51,12 @@ LineDropsWindow::LineDropsWindow(QWidget* parent)
     status_->setTextFormat(Qt::PlainText); // names files and what the record could not read
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     btnExportReport = named(new QPushButton(QStringLiteral("Export report...")), "btnExportReport");
+    btnReportToProvider =
+        named(new QPushButton(QStringLiteral("Report to provider...")), "btnReportToProvider");
     btnExportCsv = named(new QPushButton(QStringLiteral("Export CSV...")), "btnExportCsv");
     btnClose = named(new QPushButton(QStringLiteral("Close")), "btnClose");
     // Enter on a row opens the drop; it must not press a button.
-    for (QPushButton* b : {btnExportReport, btnExportCsv, btnClose}) {
+    for (QPushButton* b : {btnExportReport, btnReportToProvider, btnExportCsv, btnClose}) {
         b->setAutoDefault(false);
         b->setDefault(false);
     }
@@ -60,16 +64,22 @@ LineDropsWindow::LineDropsWindow(QWidget* parent)
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(status_, 1);
     buttons->addWidget(btnExportReport);
+    buttons->addWidget(btnReportToProvider);
     buttons->addWidget(btnExportCsv);
     buttons->addWidget(btnClose);
     auto* column = new QVBoxLayout(this);
-    column->addWidget(summary_);
+    auto* top = new QHBoxLayout;
+    top->addWidget(summary_, 1, Qt::AlignTop);
+    top->addWidget(calendar_, 0, Qt::AlignTop);
+    column->addLayout(top);
     column->addWidget(table_, 1);
     column->addWidget(chart_);
     column->addLayout(buttons);
 
     connect(btnExportReport, &QPushButton::clicked, this, &LineDropsWindow::exportReportRequested);
     connect(btnExportCsv, &QPushButton::clicked, this, &LineDropsWindow::exportCsvRequested);
+    connect(btnReportToProvider, &QPushButton::clicked, this,
+            &LineDropsWindow::reportToProviderRequested);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(table_, &QTableView::activated, this, [this](const QModelIndex& index) {
         if (const std::optional<DropEvent> e = model_->eventAt(index.row()))
@@ -123,6 +133,10 @@ void LineDropsWindow::fitColumns() {
         wanted = std::min(wanted, width() + std::max(0, grown));
     if (wanted > width())
         resize(wanted, height());
+}
+
+void LineDropsWindow::setCalendarDays(std::vector<DayCalendar::Day> days) {
+    calendar_->setDays(std::move(days));
 }
 
 void LineDropsWindow::setStatusText(const QString& text) {

@@ -64,7 +64,7 @@ void WebServerBinder::bindBoxes() {
 }
 
 // The web image waits on the server's readers; /metrics takes every plotted reading (never an
-// unread reading's zeros), the run state and the router's state.
+// unread reading's zeros), the run state, the router's state and the line's health.
 void WebServerBinder::bindPipeline() {
     MonitorSession& session = services_.session;
     session.viewSteps().WebImageBusy = webImageBusy();
@@ -81,8 +81,14 @@ void WebServerBinder::bindPipeline() {
                 metrics_->setRouterStatus(status);
                 metrics_->setRouterText(text);
             });
+    // The line's health reaches the request threads through the snapshot, like the reading.
+    connect(&session, &MonitorSession::healthChanged, this,
+            [this](const std::vector<LineHealth::Verdict>& verdicts) {
+                metrics_->setHealth(verdicts);
+            });
     metrics_->setRouterStatus(session.routerStatus());
     metrics_->setRouterText(session.routerText());
+    metrics_->setHealth(session.health());
 }
 
 bool WebServerBinder::eventFilter(QObject* watched, QEvent* event) {

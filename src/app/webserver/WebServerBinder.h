@@ -1,7 +1,7 @@
 #pragma once
 // The web server feature: the server and its "Web server" box, address and port boxes on the
-// Advanced tab, its toolbar indicator, the served image's busy check, and /metrics fed from
-// every plotted reading and state change.
+// Advanced tab, its toolbar indicator, the served image's busy check, and /metrics and
+// /status.json fed from every plotted reading, state change and change of the line's health.
 #include <QObject>
 #include <QStringList>
 #include <functional>

@@ -5,6 +5,7 @@
 #include "app/common/NamedWidget.h"
 #include "app/notify/NotifyGroup.h"
 #include "graphs/GraphSet.h"
+#include "graphs/UserGraphNames.h"
 #include "storage/CsvLog.h"
 #include "storage/Settings.h"
 #include "webserver/WebServerControl.h"
@@ -34,12 +35,9 @@ void AdvancedTab::build() {
     {
         auto* g = new QGridLayout(GroupUserGraphs);
         boxUser1 = named(new QComboBox, "boxUser1");
-        boxUser1->addItems({QStringLiteral("Max Data Rate"), QStringLiteral("Line Attenuation"),
-                            QStringLiteral("Signal Attenuation")});
-        // The second list's odd spelling is the program's own, kept as users know it.
+        boxUser1->addItems(UserGraphNames::choices(1));
         boxUser2 = named(new QComboBox, "boxUser2");
-        boxUser2->addItems({QStringLiteral("Max Data Rate"), QStringLiteral("Line Attenuation"),
-                            QStringLiteral("Signal Sttenuation")});
+        boxUser2->addItems(UserGraphNames::choices(2));
         g->addWidget(new QLabel(QStringLiteral("User defined 1")), 0, 0);
         g->addWidget(boxUser1, 0, 1);
         g->addWidget(new QLabel(QStringLiteral("User defined 2")), 1, 0);

@@ -5,6 +5,7 @@
 #include "app/common/NamedWidget.h"
 #include "app/common/OverrideCursor.h"
 #include "app/common/WindowMessages.h"
+#include "app/health/HealthLight.h"
 #include "app/window/AdvancedTab.h"
 #include "app/window/ChartMenu.h"
 #include "app/window/ConfigureTab.h"
@@ -173,5 +174,7 @@ void MainForm::addStatusPanels(QMainWindow& window) {
         statusPanels[size_t(i)] = panel;
         status->addWidget(panel, i == 2 ? 1 : 0);
     }
+    healthLight = new HealthLight;
+    status->addWidget(healthLight);
     window.setStatusBar(status);
 }

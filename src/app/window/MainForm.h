@@ -1,8 +1,8 @@
 #pragma once
 // The main window's widgets, built in one go: the toolbar over the tabs (the router's page, the
 // four graphs, Configure, Advanced, and a hidden page holding the web graph and the last page
-// text), the status bar's four panels and the menus. Every tab is built before any dialog exists,
-// so that a search by name finds the window's controls first.
+// text), the status bar's four panels and the line's health light, and the menus. Every tab is
+// built before any dialog exists, so that a search by name finds the window's controls first.
 #include <QCursor>
 #include <QHash>
 #include <QString>
@@ -15,6 +15,7 @@ class ChartMenu;
 class ChartView;
 class ConfigureTab;
 class GraphPage;
+class HealthLight;
 class HomeHubTab;
 class MainMenus;
 class MonitorSession;
@@ -59,6 +60,7 @@ public:
     QPlainTextEdit* memo = nullptr; // the last page text, on the hidden tab
     ChartMenu* chartMenu = nullptr; // the graphs' right-click menu
     std::array<QLabel*, 4> statusPanels{};
+    HealthLight* healthLight = nullptr; // the line's health, beside the router's state
     std::unique_ptr<MainMenus> menus;
     QHash<QString, QCursor> cursors; // the graphs' mouse cycle
 

@@ -20,6 +20,8 @@ MainMenus::MainMenus(QMainWindow* window) {
     mnuCaptureAll = action(File1, "mnuCaptureAll", QStringLiteral("Capture All Graphs Images"));
     File1->addSeparator();
     mnuSaveAs = action(File1, "mnuSaveAs", QStringLiteral("Save Visible Graph As..."));
+    mnuReportToProvider =
+        action(File1, "mnuReportToProvider", QStringLiteral("Report to provider..."));
     File1->addSeparator();
     mnuMaintain =
         action(File1, "mnuMaintain", QStringLiteral("Manage Log and Images File Sizes..."));

@@ -12,8 +12,8 @@ public:
     QMenu *File1 = nullptr, *Edit1 = nullptr, *View1 = nullptr, *Configure1 = nullptr,
           *Help1 = nullptr;
     QAction *mnuCaptureVisible = nullptr, *mnuCaptureAll = nullptr, *mnuSaveAs = nullptr,
-            *mnuMaintain = nullptr, *mnuRestoreData = nullptr, *mnuDataRestore = nullptr,
-            *mnuWizard = nullptr, *mnuExit = nullptr;
+            *mnuReportToProvider = nullptr, *mnuMaintain = nullptr, *mnuRestoreData = nullptr,
+            *mnuDataRestore = nullptr, *mnuWizard = nullptr, *mnuExit = nullptr;
     QAction *mnuCopy = nullptr, *mnuCopyWeb1 = nullptr, *mnuSelectAllWeb1 = nullptr;
     QAction *mnuDrops = nullptr, *mnuViewImages = nullptr;
     QAction *mnuStartCapture = nullptr, *mnuStopCapture = nullptr, *mnuStartLog = nullptr,

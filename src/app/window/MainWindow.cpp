@@ -7,6 +7,8 @@
 #include "app/common/WindowPlacement.h"
 #include "app/common/WindowServices.h"
 #include "app/drops/DropsBinder.h"
+#include "app/drops/LineDropsWindow.h"
+#include "app/health/HealthFeature.h"
 #include "app/help/HelpBinder.h"
 #include "app/help/HelpDocument.h"
 #include "app/housekeeping/DataFileDialog.h"
@@ -14,6 +16,7 @@
 #include "app/log/LogBinder.h"
 #include "app/log/LogGroup.h"
 #include "app/notify/NotifyFeature.h"
+#include "app/report/ReportFeature.h"
 #include "app/run/RunBinder.h"
 #include "app/setup/SetupBinder.h"
 #include "app/tray/TrayFeature.h"
@@ -170,8 +173,20 @@ void MainWindow::createBinders() {
         DropsBinder::Controls{*bar.btnDrops, *menus.mnuDrops, *form_->pages, *advanced.boxUser1,
                               *advanced.boxUser2},
         DropsBinder::Hooks{[this](const QString& picture) {
-            capture_->openImageViewer(ImageViewer::placement(frameGeometry().topLeft(), 110),
-                                      picture);
+                               capture_->openImageViewer(
+                                   ImageViewer::placement(frameGeometry().topLeft(), 110), picture);
+                           },
+                           [this] { report_->openDialog(); }});
+    report_ = std::make_unique<ReportFeature>(
+        services,
+        ReportFeature::Controls{*menus.mnuReportToProvider, *advanced.boxUser1, *advanced.boxUser2},
+        ReportFeature::Hooks{[this](const QString& text) {
+            // Told in the Line Drops window while it is open, as its own exports are.
+            LineDropsWindow* drops = drops_->window();
+            if (!drops || !drops->isVisible())
+                return false;
+            drops->setStatusText(text);
+            return true;
         }});
 
     helpMenu_ = std::make_unique<HelpBinder>(
@@ -180,6 +195,7 @@ void MainWindow::createBinders() {
         services,
         LoginStartBinder::Controls{*advanced.cbLoginStart, *form_->pages, *form_->advanced});
     notify_ = std::make_unique<NotifyFeature>(*session_, *advanced.notifyGroup, deps_.notify);
+    health_ = std::make_unique<HealthFeature>(*session_, *form_->healthLight);
 
     MonitorSession::ViewSteps& steps = session_->viewSteps();
     steps.UpdateLogStatus = [this] { log_->updateLogStatus(); };
