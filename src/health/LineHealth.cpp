@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -96,8 +97,12 @@ LineHealth::Verdict LineHealth::dropsPerDay(std::optional<double> perDay, int da
     v.value = *perDay;
     const QString over =
         days == 1 ? QStringLiteral("today") : QStringLiteral("over the last %1 days").arg(days);
-    const QString rate = QLocale::c().toString(*perDay, 'f', *perDay == 0 ? 0 : 1);
-    const QString head = QStringLiteral("%1 drops a day %2: ").arg(rate, over);
+    // The count as well as the rate: "0.0 a day" would hide the one drop of a month.
+    const qint64 count = std::llround(*perDay * std::max(1, days));
+    const QString head =
+        QStringLiteral("%1 %2 (%3 a day): ")
+            .arg(count == 1 ? QStringLiteral("1 drop") : QStringLiteral("%1 drops").arg(count),
+                 over, QLocale::c().toString(*perDay, 'g', 2));
     if (*perDay <= 0) {
         v.level = Level::Good;
         v.reason = QStringLiteral("No drops %1: a healthy line keeps its sync.").arg(over);

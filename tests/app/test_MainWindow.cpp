@@ -941,3 +941,23 @@ TEST_F(MainWindowTest, PageButtonsStayAboveTheTimeLabels) {
 }
 
 } // namespace
+
+// In the window's first size every status panel and the health light are in sight, with the
+// router's state and a long log path shown: the paths give way, elided.
+TEST_F(MainWindowTest, TheStatusBarKeepsTheRouterStateAndHealthLightInSight) {
+    auto w = makeShown();
+    ASSERT_EQ(w->size(), QSize(850, 650));
+    findNamed<QLabel>(w.get(), "StatusPanel1")
+        ->setText("Log: /home/someone/a/rather/long/folder/name/for/the/log/Lintrove5A.csv");
+    findNamed<QLabel>(w.get(), "StatusPanel3")->setText("Not responding since 10:31:05");
+    QApplication::processEvents();
+    for (const char* name :
+         {"StatusPanel0", "StatusPanel1", "StatusPanel2", "StatusPanel3", "HealthLight"}) {
+        auto* widget = findNamed<QWidget>(w.get(), name);
+        // Within the bar, and the bar within the window: a bar wider than its window is cut.
+        const QRect inWindow(widget->mapTo(w.get(), QPoint(0, 0)), widget->size());
+        EXPECT_TRUE(widget->isVisible()) << name;
+        EXPECT_TRUE(w->rect().contains(inWindow)) << name << " ends at " << inWindow.right()
+                                                  << " of " << w->width();
+    }
+}

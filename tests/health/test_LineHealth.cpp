@@ -69,9 +69,11 @@ TEST(LineHealth, DropsADayAgainstTheirBands) {
         const char* reason;
     } cases[] = {
         {0.0, 7, Level::Good, "No drops over the last 7 days"},
-        {1.0 / 7, 7, Level::Marginal, "0.1 drops a day over the last 7 days"},
+        {1.0 / 7, 7, Level::Marginal, "1 drop over the last 7 days (0.14 a day): a healthy line"},
+        // One drop in a month is no "0.0 a day".
+        {1.0 / 30, 30, Level::Marginal, "1 drop over the last 30 days (0.033 a day)"},
         {2.9, 30, Level::Marginal, "over the last 30 days"},
-        {3.0, 1, Level::Poor, "3.0 drops a day today: 3 or more a day"},
+        {3.0, 1, Level::Poor, "3 drops today (3 a day): 3 or more a day"},
         {std::nullopt, 7, Level::Unknown, "not been watched"},
     };
     for (const auto& c : cases) {

@@ -161,18 +161,22 @@ void MainForm::addStatusPanels(QMainWindow& window) {
     const auto fits = [&metrics](const char* text) {
         return metrics.horizontalAdvance(QLatin1String(text)) + 12;
     };
-    const int widths[] = {250, 300, std::max(50, fits("Capture folder:  [no files]")),
+    // The start time as wide as its longest text; the log and capture panels share what is
+    // left and elide their paths in the middle, so that the router's state and the health light
+    // stay in sight in the window's first size.
+    const int widths[] = {fits("Start: Wed 30 September 00:00:00"), 120,
+                          std::max(50, fits("Capture folder:  [no files]")),
                           std::max(160, fits("Not responding since 00:00:00"))};
     for (int i = 0; i < 4; ++i) {
-        // The capture panel may name a long folder.
-        auto* panel = i == 2 ? new ElidingLabel : new QLabel;
+        const bool path = i == 1 || i == 2;
+        auto* panel = path ? new ElidingLabel : new QLabel;
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         panel->setTextFormat(Qt::PlainText); // file names and the router's state, never markup
         panel->setMinimumWidth(widths[i]);
-        if (i < 2)
+        if (i == 0)
             panel->setFixedWidth(widths[i]);
         statusPanels[size_t(i)] = panel;
-        status->addWidget(panel, i == 2 ? 1 : 0);
+        status->addWidget(panel, path ? 1 : 0);
     }
     healthLight = new HealthLight;
     status->addWidget(healthLight);
