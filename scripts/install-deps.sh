@@ -4,6 +4,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config ccache
           qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libgl-dev
           libjpeg62-turbo-dev libmicrohttpd-dev
+          libmosquitto-dev mosquitto mosquitto-clients python3-jinja2
           libgtest-dev libgmock-dev libbenchmark-dev
           fonts-liberation xvfb xauth dbus-daemon
           desktop-file-utils man-db appstream

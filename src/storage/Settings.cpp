@@ -3,6 +3,7 @@
 #include "core/EnDeCrypt.h"
 #include "core/ProgramPaths.h"
 #include "storage/IniFile.h"
+#include "storage/MqttSettingsCheck.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -136,6 +137,16 @@ template <typename S, typename V> void visitKeys(S& s, V& v) {
     v.integer(form, "Left", s.Left);
 
     v.boolean(QStringLiteral("Notifications"), "LineDrops", s.NotifyDrops);
+
+    const QString mqtt = QStringLiteral("MQTT");
+    v.boolean(mqtt, "Enabled", s.MqttEnabled);
+    v.text(mqtt, "Host", s.MqttHost);
+    v.integer(mqtt, "Port", s.MqttPort);
+    v.text(mqtt, "User", s.MqttUser);
+    v.password(mqtt, "Password", s.MqttPassword);
+    v.text(mqtt, "TopicPrefix", s.MqttTopicPrefix);
+    v.text(mqtt, "DiscoveryPrefix", s.MqttDiscoveryPrefix);
+    v.boolean(mqtt, "TLS", s.MqttTls);
 
     const QString report = QStringLiteral("Report");
     v.optionalText(report, "Name", s.ReportName);
@@ -277,6 +288,14 @@ bool Settings::load(const QString& path) {
         PauseDelay = d.PauseDelay;
     if (RestartDays < 1)
         RestartDays = d.RestartDays;
+    // A hand-edited port or topic prefix the broker could not take gives the default, so that
+    // nothing publishes under a wildcard or to no port at all.
+    if (!MqttSettingsCheck::port(QString::number(MqttPort)))
+        MqttPort = d.MqttPort;
+    if (!MqttSettingsCheck::prefixProblem(MqttTopicPrefix).isEmpty())
+        MqttTopicPrefix = d.MqttTopicPrefix;
+    if (!MqttSettingsCheck::prefixProblem(MqttDiscoveryPrefix).isEmpty())
+        MqttDiscoveryPrefix = d.MqttDiscoveryPrefix;
     return true;
 }
 

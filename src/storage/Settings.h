@@ -84,6 +84,17 @@ struct Settings {
     // router goes unread (key "LineDrops").
     bool NotifyDrops = true;
 
+    // Section "MQTT": publishing the line to an MQTT broker for Home Assistant (keys "Enabled",
+    // "Host", "Port", "User", "Password", "TopicPrefix", "DiscoveryPrefix", "TLS").
+    bool MqttEnabled = false;
+    QString MqttHost = QStringLiteral("127.0.0.1");
+    int MqttPort = 1883; // 1..65535; anything else in the file gives the default
+    QString MqttUser;
+    QString MqttPassword; // plain; scrambled with EnDeCrypt in the file, as the router's
+    QString MqttTopicPrefix = QStringLiteral("lintrove5a");
+    QString MqttDiscoveryPrefix = QStringLiteral("homeassistant");
+    bool MqttTls = false;
+
     // Section "Report": who complains, as the report to the provider's letter gives it (keys
     // "Name", "Account", "Phone", "Provider"); each written once it is filled in.
     QString ReportName, ReportAccount, ReportPhone, ReportProvider;

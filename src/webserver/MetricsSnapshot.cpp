@@ -90,6 +90,12 @@ void MetricsSnapshot::setHealth(const std::vector<LineHealth::Verdict>& verdicts
     ++state_.version;
 }
 
+void MetricsSnapshot::setMqttConnected(std::optional<bool> connected) {
+    std::lock_guard lock(mutex_);
+    state_.mqttConnected = connected;
+    ++state_.version;
+}
+
 std::optional<bool> MetricsSnapshot::State::lineUp() const {
     // A reading with sync from before the router went silent, or before a pause, says nothing
     // about the line now.
@@ -153,6 +159,13 @@ std::string MetricsSnapshot::render() const {
         value(out, "lintrove_line_health",
               ("quantity=\"" + std::string(LineHealth::quantityName(v.quantity)) + '"').c_str(),
               level);
+    }
+    // Absent while publishing is off, so that no alert takes "off" for a broker gone.
+    if (s.mqttConnected) {
+        family(out, "lintrove_mqtt_connected", "gauge",
+               "1 while the MQTT broker is connected, 0 while it is not; absent while MQTT is "
+               "off.");
+        value(out, "lintrove_mqtt_connected", nullptr, *s.mqttConnected ? 1 : 0);
     }
     if (!s.last)
         return out; // no values to show yet

@@ -28,6 +28,8 @@ public:
     void setRouterText(const QString& text);
     // The session's verdicts on the line, one a quantity.
     void setHealth(const std::vector<LineHealth::Verdict>& verdicts);
+    // Whether the MQTT broker is connected; none while publishing to it is off.
+    void setMqttConnected(std::optional<bool> connected);
 
     std::string render() const;
 
@@ -42,6 +44,7 @@ public:
         RouterStatus routerStatus = RouterStatus::Connecting;
         QString routerText;
         std::vector<LineHealth::Verdict> health; // none until the session judged the line
+        std::optional<bool> mqttConnected;       // none while MQTT is off
         quint64 version = 0; // counts the changes, so that a page made from one can be kept
 
         // The last reading's values, when it read the line.

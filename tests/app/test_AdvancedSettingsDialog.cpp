@@ -79,6 +79,14 @@ protected:
         click(form.cbRestart);
         replaceText(form.spRestartDays, QStringLiteral("7"));
         form.dtRestartTime->setTime(QTime(5, 30));
+        click(form.cbMqtt);
+        replaceText(form.edMqttHost, QStringLiteral("broker.lan"));
+        replaceText(form.edMqttPort, QStringLiteral("8883"));
+        replaceText(form.edMqttUser, QStringLiteral("ha"));
+        replaceText(form.edMqttPassword, QStringLiteral("pa ss:word"));
+        replaceText(form.edMqttTopicPrefix, QStringLiteral("home/line"));
+        replaceText(form.edMqttDiscoveryPrefix, QStringLiteral("ha"));
+        click(form.cbMqttTls);
     }
 
     void expectControlsShow(const Settings& s) {
@@ -99,6 +107,14 @@ protected:
         EXPECT_EQ(form.cbRestart->isChecked(), s.Restart);
         EXPECT_EQ(form.spRestartDays->value(), s.RestartDays);
         EXPECT_EQ(form.dtRestartTime->time(), s.RestartTime.time());
+        EXPECT_EQ(form.cbMqtt->isChecked(), s.MqttEnabled);
+        EXPECT_EQ(form.edMqttHost->text(), s.MqttHost);
+        EXPECT_EQ(form.edMqttPort->text(), QString::number(s.MqttPort));
+        EXPECT_EQ(form.edMqttUser->text(), s.MqttUser);
+        EXPECT_EQ(form.edMqttPassword->text(), s.MqttPassword);
+        EXPECT_EQ(form.edMqttTopicPrefix->text(), s.MqttTopicPrefix);
+        EXPECT_EQ(form.edMqttDiscoveryPrefix->text(), s.MqttDiscoveryPrefix);
+        EXPECT_EQ(form.cbMqttTls->isChecked(), s.MqttTls);
     }
 
     Settings settings;
@@ -114,7 +130,7 @@ TEST_F(AdvancedSettingsDialogTest, PagesCaptionsAndRanges) {
     for (int i = 0; i < form.PageControl1->count(); ++i)
         tabs << form.PageControl1->tabText(i);
     EXPECT_EQ(tabs, (QStringList{"Home Hub Access", "Graphs", "Captured Images", "Logging",
-                                 "Web Server", "System"}));
+                                 "Web Server", "System", "MQTT"}));
     const struct {
         const char* name;
         const char* text;
@@ -129,6 +145,9 @@ TEST_F(AdvancedSettingsDialogTest, PagesCaptionsAndRanges) {
                    {"Button4", "Manage Data File"},
                    {"cbRestart", "Restart every"},
                    {"btnRestart", "Restart Now"},
+                   {"cbMqtt", "Publish to an MQTT broker (Home Assistant)"},
+                   {"cbMqttShowPlain", "Show password in plain text"},
+                   {"cbMqttTls", "Use TLS"},
                    {"Button1", "Close"},
                    {"Button2", "Cancel"}};
     for (const auto& b : buttons) {
@@ -206,6 +225,14 @@ TEST_F(AdvancedSettingsDialogTest, CloseStoresEveryControl) {
     EXPECT_FALSE(settings.Restart);
     EXPECT_EQ(settings.RestartDays, 7);
     EXPECT_EQ(settings.RestartTime, QDateTime(QDate(2026, 1, 2), QTime(5, 30)));
+    EXPECT_TRUE(settings.MqttEnabled);
+    EXPECT_EQ(settings.MqttHost, QStringLiteral("broker.lan"));
+    EXPECT_EQ(settings.MqttPort, 8883);
+    EXPECT_EQ(settings.MqttUser, QStringLiteral("ha"));
+    EXPECT_EQ(settings.MqttPassword, QStringLiteral("pa ss:word"));
+    EXPECT_EQ(settings.MqttTopicPrefix, QStringLiteral("home/line"));
+    EXPECT_EQ(settings.MqttDiscoveryPrefix, QStringLiteral("ha"));
+    EXPECT_TRUE(settings.MqttTls);
     form.show();
     expectControlsShow(settings);
 }
@@ -365,6 +392,90 @@ TEST_F(AdvancedSettingsDialogTest, ManageDataFileOpensBesideTheCorner) {
     });
     click(form.Button4);
     EXPECT_EQ(shownAt, form.frameGeometry().topLeft() + QPoint(100, 70));
+}
+
+// A box the broker could not take keeps the dialog open on the MQTT page with that box in front
+// and named, stores nothing, and Restart Now neither asks nor restarts.
+TEST_F(AdvancedSettingsDialogTest, RefusedMqttBoxesAreNamedAndNothingIsStored) {
+    const struct {
+        QLineEdit* AdvancedSettingsDialog::*box;
+        const char* typed;
+        const char* told;
+    } cases[] = {
+        {&AdvancedSettingsDialog::edMqttHost, "", "Enter the MQTT broker's host name or address."},
+        {&AdvancedSettingsDialog::edMqttPort, "0",
+         "The MQTT port must be a number from 1 to 65535."},
+        {&AdvancedSettingsDialog::edMqttPort, "65536",
+         "The MQTT port must be a number from 1 to 65535."},
+        {&AdvancedSettingsDialog::edMqttTopicPrefix, "line/#",
+         "The topic prefix may not contain # or +."},
+        {&AdvancedSettingsDialog::edMqttTopicPrefix, "/line",
+         "The topic prefix may not begin or end with /."},
+        {&AdvancedSettingsDialog::edMqttDiscoveryPrefix, "homeassistant/",
+         "The discovery prefix may not begin or end with /."},
+        {&AdvancedSettingsDialog::edMqttDiscoveryPrefix, "a+b",
+         "The discovery prefix may not contain # or +."},
+    };
+    QSignalSpy restart(&form, &AdvancedSettingsDialog::restartNowRequested);
+    settings.MqttEnabled = true;
+    const Settings before = settings;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QLineEdit* box = form.*c.box;
+        for (QPushButton* button : {form.Button1, form.btnRestart}) {
+            messages.informed.clear();
+            messages.questions.clear();
+            form.show();
+            QApplication::setActiveWindow(&form);
+            form.PageControl1->setCurrentIndex(0);
+            replaceText(form.edTypeAUrl, QStringLiteral("/edited"));
+            replaceText(box, QString::fromUtf8(c.typed));
+            if (!*c.typed)
+                box->clear();
+            click(button);
+            EXPECT_TRUE(form.isVisible());
+            EXPECT_EQ(messages.informed, QStringList{QString::fromUtf8(c.told)});
+            EXPECT_TRUE(messages.questions.isEmpty());
+            EXPECT_EQ(form.PageControl1->tabText(form.PageControl1->currentIndex()),
+                      QStringLiteral("MQTT"));
+            EXPECT_TRUE(box->hasFocus());
+            EXPECT_EQ(settings, before);
+            click(form.Button2);
+        }
+    }
+    EXPECT_EQ(restart.count(), 0);
+
+    // Corrected, it is stored; off, an empty host is stored as it is.
+    form.show();
+    replaceText(form.edMqttPort, QStringLiteral(" 1884"));
+    click(form.Button1);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(settings.MqttPort, 1884);
+    form.show();
+    click(form.cbMqtt);
+    form.edMqttHost->clear();
+    click(form.Button1);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(settings.MqttEnabled);
+    EXPECT_EQ(settings.MqttHost, QString());
+}
+
+TEST_F(AdvancedSettingsDialogTest, MqttPasswordMaskedAtEveryOpening) {
+    settings.MqttUser = QStringLiteral("ha");
+    settings.MqttPassword = QStringLiteral("secret");
+    form.show();
+    EXPECT_EQ(form.edMqttPassword->echoMode(), QLineEdit::Password);
+    click(form.cbMqttShowPlain);
+    EXPECT_EQ(form.edMqttPassword->echoMode(), QLineEdit::Normal);
+    click(form.Button1);
+    form.show();
+    EXPECT_FALSE(form.cbMqttShowPlain->isChecked());
+    EXPECT_EQ(form.edMqttPassword->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(form.edMqttPassword->text(), QStringLiteral("secret"));
+    // Boxes bounded as the settings check bounds them.
+    EXPECT_EQ(form.edMqttHost->maxLength(), 253);
+    EXPECT_EQ(form.edMqttPort->maxLength(), 5);
+    EXPECT_EQ(form.edMqttTopicPrefix->maxLength(), 64);
 }
 
 TEST_F(AdvancedSettingsDialogTest, ChangingPageFocusesCancel) {

@@ -15,12 +15,12 @@ declare -A layer=(
     [core]=0
     [storage]=1 [charting]=1 [health]=1
     [graphs]=2 [monitor]=2 [housekeeping]=2 [testcontrol]=2 [drops]=2
-    [capture]=3 [webserver]=3
+    [capture]=3 [webserver]=3 [mqtt]=3
     [session]=4 [report]=4
     [app/common]=5
     [app/run]=6 [app/setup]=6 [app/capture]=6 [app/log]=6 [app/webserver]=6 [app/tray]=6
     [app/autostart]=6 [app/housekeeping]=6 [app/drops]=6 [app/help]=6 [app/notify]=6 [app/report]=6
-    [app/health]=6
+    [app/health]=6 [app/mqtt]=6
     [app/window]=7
     [app]=8
 )

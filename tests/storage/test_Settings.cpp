@@ -113,6 +113,14 @@ Settings everythingChanged() {
     s.webHeight = QStringLiteral("480");
     s.DropDamageTold = QStringLiteral("0123456789abcdef");
     s.NotifyDrops = false;
+    s.MqttEnabled = true;
+    s.MqttHost = QStringLiteral("broker.lan");
+    s.MqttPort = 8883;
+    s.MqttUser = QStringLiteral("hä user");
+    s.MqttPassword = QStringLiteral("mqtt pässwörd");
+    s.MqttTopicPrefix = QStringLiteral("home/line");
+    s.MqttDiscoveryPrefix = QStringLiteral("ha");
+    s.MqttTls = true;
     s.Height = 700;
     s.Top = 10;
     s.Width = 900;
@@ -146,6 +154,13 @@ TEST_F(SettingsFile, FirstRunDefaults) {
     EXPECT_TRUE(s.Restore);
     EXPECT_TRUE(s.TrimDataFile);
     EXPECT_FALSE(s.cbLog);
+    // Publishing to a broker only once asked for; the usual broker on this machine.
+    EXPECT_FALSE(s.MqttEnabled);
+    EXPECT_EQ(s.MqttHost, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(s.MqttPort, 1883);
+    EXPECT_EQ(s.MqttTopicPrefix, QStringLiteral("lintrove5a"));
+    EXPECT_EQ(s.MqttDiscoveryPrefix, QStringLiteral("homeassistant"));
+    EXPECT_FALSE(s.MqttTls);
     EXPECT_EQ(s.DataFileFolder, QStringLiteral("/opt/lt"));
     EXPECT_EQ(s.LogFile, QStringLiteral("/opt/lt/log.txt"));
     EXPECT_EQ(s.Capture, QStringLiteral("/opt/lt/Capture"));
@@ -251,6 +266,16 @@ TEST_F(SettingsFile, OneSaveWritesEverySectionAndKeyInOrder) {
         "",
         "[Notifications]",
         "LineDrops=1",
+        "",
+        "[MQTT]",
+        "Enabled=0",
+        "Host=127.0.0.1",
+        "Port=1883",
+        "User=",
+        "Password=",
+        "TopicPrefix=lintrove5a",
+        "DiscoveryPrefix=homeassistant",
+        "TLS=0",
     });
     EXPECT_EQ(readAll(path()), expected);
 }
@@ -298,19 +323,41 @@ TEST_F(SettingsFile, EveryKeyRoundTrips) {
     EXPECT_EQ(readAll(reloadedPath), readAll(path()));
 }
 
+// The router's and the MQTT broker's passwords, each in its own section, never in clear.
 TEST_F(SettingsFile, PasswordStoredScrambledAsRawBytes) {
+    const struct {
+        QString Settings::*member;
+        const char* section;
+    } keys[] = {{&Settings::Password, "[LT-BT]"}, {&Settings::MqttPassword, "[MQTT]"}};
+    // The Password line of a section, the file read as it is written.
+    const auto passwordLine = [this](const char* section) -> QByteArray {
+        const QList<QByteArray> lines = fileLines(path());
+        for (qsizetype i = lines.indexOf(section) + 1; i > 0 && i < lines.size(); ++i) {
+            if (lines[i].startsWith('['))
+                break;
+            if (lines[i].startsWith("Password="))
+                return lines[i];
+        }
+        return "no Password line";
+    };
     const char* passwords[] = {"abc", "pässwörd€", " spaced out ", "=[x]=", "\u07C0x\u07FF", ""};
-    for (const char* p : passwords) {
+    for (const auto& key : keys) {
+        for (const char* p : passwords) {
+            SCOPED_TRACE(std::string(key.section) + " " + p);
+            Settings s = freshDefaults();
+            s.*key.member = QString::fromUtf8(p);
+            const Settings loaded = saveAndReload(s);
+            EXPECT_EQ(loaded.*key.member, s.*key.member);
+            EXPECT_EQ(passwordLine(key.section), "Password=" + EnDeCrypt(QByteArray(p)));
+            if (*p) {
+                EXPECT_FALSE(readAll(path()).contains(p)) << "stored in clear";
+            }
+        }
         Settings s = freshDefaults();
-        s.Password = QString::fromUtf8(p);
-        const Settings loaded = saveAndReload(s);
-        EXPECT_EQ(loaded.Password, s.Password) << p;
-        EXPECT_TRUE(fileLines(path()).contains("Password=" + EnDeCrypt(QByteArray(p)))) << p;
+        s.*key.member = QStringLiteral("abc");
+        ASSERT_TRUE(s.save(path(), nullptr));
+        EXPECT_EQ(passwordLine(key.section), QByteArray("Password=\x9E\x9D\x9C"));
     }
-    Settings s = freshDefaults();
-    s.Password = QStringLiteral("abc");
-    ASSERT_TRUE(s.save(path(), nullptr));
-    EXPECT_TRUE(readAll(path()).contains(QByteArray("\r\nPassword=\x9E\x9D\x9C\r\n")));
 }
 
 TEST_F(SettingsFile, HandEditedValues) {
@@ -416,6 +463,28 @@ TEST_F(SettingsFile, HandEditedValues) {
          [](const Settings& s) {
              EXPECT_FALSE(s.NotifyDrops);
              EXPECT_TRUE(freshDefaults().NotifyDrops);
+         }},
+        {"MQTT values a broker could not take give the defaults",
+         "[MQTT]\nPort=0\nTopicPrefix=line/#\nDiscoveryPrefix=/homeassistant\n",
+         [](const Settings& s) {
+             EXPECT_EQ(s.MqttPort, 1883);
+             EXPECT_EQ(s.MqttTopicPrefix, QStringLiteral("lintrove5a"));
+             EXPECT_EQ(s.MqttDiscoveryPrefix, QStringLiteral("homeassistant"));
+         }},
+        {"MQTT port above range, prefix with a wildcard level",
+         "[MQTT]\nPort=65536\nTopicPrefix=a/+/b\nDiscoveryPrefix=\n",
+         [](const Settings& s) {
+             EXPECT_EQ(s.MqttPort, 1883);
+             EXPECT_EQ(s.MqttTopicPrefix, QStringLiteral("lintrove5a"));
+             EXPECT_EQ(s.MqttDiscoveryPrefix, QStringLiteral("homeassistant"));
+         }},
+        {"MQTT values in range stay", "[MQTT]\nEnabled=1\nPort=65535\nTopicPrefix=a/b\nTLS=1\n",
+         [](const Settings& s) {
+             EXPECT_TRUE(s.MqttEnabled);
+             EXPECT_EQ(s.MqttPort, 65535);
+             EXPECT_EQ(s.MqttTopicPrefix, QStringLiteral("a/b"));
+             EXPECT_TRUE(s.MqttTls);
+             EXPECT_FALSE(freshDefaults().MqttEnabled);
          }},
         {"only one section", "[Log]\ncbLog=1\n",
          [](const Settings& s) {

@@ -250,10 +250,12 @@ TEST(MetricsSnapshot, PromtoolFindsNothingToReport) {
     rates.setMonitorState(MonitorState::Running);
     rates.setRouterStatus(RouterStatus::Reading);
     rates.recordReading(read(goodLine()), 0, 1);
+    rates.setMqttConnected(true);
     MetricsSnapshot attenuations; // the other user quantities, after a lost connection
     attenuations.setRouterStatus(RouterStatus::Reading);
     attenuations.recordReading(read(goodLine(), kTime.addSecs(-30)), 2, 1);
     attenuations.recordReading(read(lostLine()), 2, 1);
+    attenuations.setMqttConnected(false);
     MetricsSnapshot unreadRouter; // the values left out
     unreadRouter.setRouterStatus(RouterStatus::NotResponding);
     unreadRouter.recordReading(read(goodLine(), kTime.addSecs(-30)), 0, 1);
@@ -274,6 +276,40 @@ TEST(MetricsSnapshot, PromtoolFindsNothingToReport) {
         EXPECT_EQ(promtoolFindings(QByteArray::fromStdString(text)).toStdString(), "")
             << name << ":\n"
             << text;
+    }
+}
+
+// The broker's connection is a gauge only while MQTT is on: turned off, the series goes (stale in
+// Prometheus) rather than reading as a broker lost; before any reading too.
+TEST(MetricsSnapshot, MqttConnectedOnlyWhileMqttIsOn) {
+    const struct {
+        const char* name;
+        std::vector<std::optional<bool>> steps;
+        std::optional<double> shown;
+    } cases[] = {
+        {"never on", {}, std::nullopt},
+        {"connected", {true}, 1},
+        {"not connected", {false}, 0},
+        {"lost", {true, false}, 0},
+        {"turned off after connecting", {true, std::nullopt}, std::nullopt},
+    };
+    for (bool withReading : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (withReading ? ", after a reading" : ""));
+            MetricsSnapshot m;
+            if (withReading)
+                m.recordReading(read(goodLine()), 0, 1);
+            const quint64 before = m.version();
+            for (const std::optional<bool>& step : c.steps)
+                m.setMqttConnected(step);
+            EXPECT_EQ(m.version(), before + c.steps.size()) << "a page made before is kept";
+            const auto v = parseExposition(m.render());
+            const auto it = v.find("lintrove_mqtt_connected");
+            ASSERT_EQ(it != v.end(), c.shown.has_value());
+            if (c.shown) {
+                EXPECT_EQ(it->second, *c.shown);
+            }
+        }
     }
 }
 

@@ -1,5 +1,5 @@
 // The Grafana dashboard and the Prometheus files in docs/ ask only for metric names that /metrics
-// exposes, so that a renamed metric cannot leave them showing nothing.
+// exposes, so that a renamed metric cannot leave them showing nothing; the README names them all.
 #include "drops/DropsBoard.h"
 #include "webserver/DropMetrics.h"
 #include "webserver/MetricsSnapshot.h"
@@ -38,6 +38,7 @@ QSet<QString> exposedNames() {
         judged.attenuationDownDb = 30.0;
         judged.dropsPerDay = 0.0;
         m.setHealth(LineHealth::assess(judged));
+        m.setMqttConnected(true);
         std::string text = m.render();
         DropMetrics::render(text, DropsBoard::Content{});
         static const QRegularExpression type(QStringLiteral("^# TYPE (\\S+) "),
@@ -105,6 +106,18 @@ TEST(MonitoringDocs, EveryMetricNameUsedIsOneTheEndpointExposes) {
           "lintrove_max_data_rate_bytes_per_second", "lintrove_line_attenuation_db",
           "lintrove_router_state", "lintrove_line_drops_total", "lintrove_line_down_seconds_total"})
         EXPECT_TRUE(metricNames(dashboard).contains(shown)) << shown;
+}
+
+// The README's section on /metrics names every metric the page can show, so that a new one
+// does not go undocumented.
+TEST(MonitoringDocs, TheReadmeNamesEveryMetric) {
+    const QString readme = readDoc(QStringLiteral("../README.md"));
+    ASSERT_FALSE(readme.isEmpty());
+    const QSet<QString> exposed = exposedNames();
+    ASSERT_TRUE(exposed.contains("lintrove_mqtt_connected"));
+    for (const QString& name : exposed)
+        EXPECT_TRUE(readme.contains(QRegularExpression("\\b" + name + "\\b")))
+            << name.toStdString();
 }
 
 } // namespace

@@ -45,8 +45,8 @@ int main(int argc, char** argv) {
 
     AdvancedSettingsDialog advanced(settings, clock, nullptr, nullptr);
     advanced.show();
-    const char* pages[] = {"home-hub-access", "graphs",     "captured-images",
-                           "logging",         "web-server", "system"};
+    const char* pages[] = {"home-hub-access", "graphs", "captured-images", "logging", "web-server",
+                           "system",          "mqtt"};
     for (int i = 0; i < advanced.PageControl1->count(); ++i) {
         advanced.PageControl1->setCurrentIndex(i);
         ok &= save(advanced, out + QStringLiteral("/advanced-%1.png").arg(QLatin1String(pages[i])));

@@ -1,5 +1,6 @@
 #include "app/housekeeping/AdvancedSettingsDialog.h"
 
+#include "app/common/FormParts.h"
 #include "app/common/NamedWidget.h"
 #include "app/common/WindowMessages.h"
 #include "app/housekeeping/DataFileDialog.h"
@@ -7,6 +8,7 @@
 #include "core/DesktopShell.h"
 #include "core/FormatDateTime.h"
 #include "core/ProgramPaths.h"
+#include "storage/MqttSettingsCheck.h"
 #include "storage/Settings.h"
 
 #include <QCheckBox>
@@ -197,6 +199,55 @@ AdvancedSettingsDialog::AdvancedSettingsDialog(Settings& settings, const Clock& 
         g->addLayout(restartRow, 3, 0);
         g->setRowStretch(4, 1);
     }
+    // MQTT.
+    {
+        QGridLayout* g = addPage(QStringLiteral("MQTT"));
+        cbMqtt =
+            named(new QCheckBox(QStringLiteral("Publish to an MQTT broker (Home Assistant)"), this),
+                  "cbMqtt");
+        const auto box = [this](const char* name, int maxLength) {
+            auto* e = named(new QLineEdit(this), name);
+            e->setMaxLength(maxLength);
+            return e;
+        };
+        edMqttHost = box("edMqttHost", MqttSettingsCheck::kMaxHost);
+        edMqttPort = box("edMqttPort", 5);
+        edMqttPort->setFixedWidth(
+            edMqttPort->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 16);
+        edMqttUser = box("edMqttUser", MqttSettingsCheck::kMaxUser);
+        edMqttPassword = box("edMqttPassword", MqttSettingsCheck::kMaxPassword);
+        FormParts::showPassword(*edMqttPassword, false);
+        cbMqttShowPlain = named(new QCheckBox(QStringLiteral("Show password in plain text"), this),
+                                "cbMqttShowPlain");
+        edMqttTopicPrefix = box("edMqttTopicPrefix", MqttSettingsCheck::kMaxPrefix);
+        edMqttDiscoveryPrefix = box("edMqttDiscoveryPrefix", MqttSettingsCheck::kMaxPrefix);
+        cbMqttTls = named(new QCheckBox(QStringLiteral("Use TLS"), this), "cbMqttTls");
+        // Two boxes a row, so that the page is no taller than the others. A tick box is as
+        // wide as its text (a click beside it does nothing), the port as wide as its digits.
+        g->addWidget(cbMqtt, 0, 0, 1, 4, Qt::AlignLeft);
+        g->addWidget(label(QStringLiteral("Host:"), edMqttHost), 1, 0);
+        g->addWidget(edMqttHost, 1, 1);
+        auto* portRow = new QHBoxLayout;
+        portRow->setSpacing(6);
+        portRow->addWidget(edMqttPort);
+        portRow->addSpacing(12);
+        portRow->addWidget(cbMqttTls);
+        portRow->addStretch();
+        g->addWidget(label(QStringLiteral("Port:"), edMqttPort), 1, 2);
+        g->addLayout(portRow, 1, 3);
+        g->addWidget(label(QStringLiteral("User:"), edMqttUser), 2, 0);
+        g->addWidget(edMqttUser, 2, 1);
+        g->addWidget(label(QStringLiteral("Password:"), edMqttPassword), 2, 2);
+        g->addWidget(edMqttPassword, 2, 3);
+        g->addWidget(cbMqttShowPlain, 3, 3, Qt::AlignLeft);
+        g->addWidget(label(QStringLiteral("Topic prefix:"), edMqttTopicPrefix), 4, 0);
+        g->addWidget(edMqttTopicPrefix, 4, 1);
+        g->addWidget(label(QStringLiteral("Discovery prefix:"), edMqttDiscoveryPrefix), 4, 2);
+        g->addWidget(edMqttDiscoveryPrefix, 4, 3);
+        g->setColumnStretch(1, 1);
+        g->setColumnStretch(3, 1);
+        g->setRowStretch(5, 1);
+    }
 
     // Tabs of equal width, wide enough for the longest title.
     int tabWidth = 0;
@@ -206,7 +257,7 @@ AdvancedSettingsDialog::AdvancedSettingsDialog(Settings& settings, const Clock& 
                  PageControl1->tabBar()->fontMetrics().horizontalAdvance(PageControl1->tabText(i)));
     PageControl1->setStyleSheet(
         QStringLiteral("QTabBar::tab { width: %1px; padding: 5px 4px; }").arg(tabWidth + 12));
-    // All six tabs in view: the dialog is as wide as they need.
+    // All the tabs in view: the dialog is as wide as they need.
     PageControl1->setUsesScrollButtons(false);
 
     Button2 = named(new QPushButton(QStringLiteral("Cancel"), this), "Button2");
@@ -241,6 +292,8 @@ AdvancedSettingsDialog::AdvancedSettingsDialog(Settings& settings, const Clock& 
     connect(btnRestart, &QPushButton::clicked, this, &AdvancedSettingsDialog::btnRestartClick);
     connect(spRestartDays, &QSpinBox::valueChanged, this,
             &AdvancedSettingsDialog::spRestartDaysChange);
+    connect(cbMqttShowPlain, &QCheckBox::toggled, this,
+            [this](bool plain) { FormParts::showPassword(*edMqttPassword, plain); });
 
     FormShow();
     PageControl1->setCurrentIndex(0);
@@ -273,6 +326,15 @@ void AdvancedSettingsDialog::FormShow() {
     spRestartDays->setValue(settings_.RestartDays);
     dtRestartTime->setTime(settings_.RestartTime.time());
     spRestartDaysChange(spRestartDays->value());
+    cbMqtt->setChecked(settings_.MqttEnabled);
+    edMqttHost->setText(settings_.MqttHost);
+    edMqttPort->setText(QString::number(settings_.MqttPort));
+    edMqttUser->setText(settings_.MqttUser);
+    edMqttPassword->setText(settings_.MqttPassword);
+    cbMqttShowPlain->setChecked(false); // masked again at every opening
+    edMqttTopicPrefix->setText(settings_.MqttTopicPrefix);
+    edMqttDiscoveryPrefix->setText(settings_.MqttDiscoveryPrefix);
+    cbMqttTls->setChecked(settings_.MqttTls);
     // The samples show the time of this opening even when the patterns did not change.
     updateSample(Label10, edLogDateTime->text());
     updateSample(Label11, edImageDateTime->text());
@@ -304,9 +366,55 @@ void AdvancedSettingsDialog::storeControls() {
         settings_.RestartTime.isValid() ? settings_.RestartTime.date() : clock_.now().date();
     settings_.RestartTime = QDateTime(day, dtRestartTime->time());
     settings_.Restore = cbRestore->isChecked();
+    settings_.MqttEnabled = cbMqtt->isChecked();
+    settings_.MqttHost = edMqttHost->text().trimmed();
+    settings_.MqttPort = MqttSettingsCheck::port(edMqttPort->text()).value_or(settings_.MqttPort);
+    settings_.MqttUser = edMqttUser->text();
+    settings_.MqttPassword = edMqttPassword->text();
+    settings_.MqttTopicPrefix = edMqttTopicPrefix->text();
+    settings_.MqttDiscoveryPrefix = edMqttDiscoveryPrefix->text();
+    settings_.MqttTls = cbMqttTls->isChecked();
+}
+
+bool AdvancedSettingsDialog::mqttPageAccepted() {
+    using Field = MqttSettingsCheck::Field;
+    const std::optional<MqttSettingsCheck::Problem> problem = MqttSettingsCheck::check(
+        {cbMqtt->isChecked(), edMqttHost->text(), edMqttPort->text(), edMqttUser->text(),
+         edMqttPassword->text(), edMqttTopicPrefix->text(), edMqttDiscoveryPrefix->text()});
+    if (!problem)
+        return true;
+    QLineEdit* refused = nullptr;
+    switch (problem->field) {
+    case Field::Host:
+        refused = edMqttHost;
+        break;
+    case Field::Port:
+        refused = edMqttPort;
+        break;
+    case Field::User:
+        refused = edMqttUser;
+        break;
+    case Field::Password:
+        refused = edMqttPassword;
+        break;
+    case Field::TopicPrefix:
+        refused = edMqttTopicPrefix;
+        break;
+    case Field::DiscoveryPrefix:
+        refused = edMqttDiscoveryPrefix;
+        break;
+    }
+    PageControl1->setCurrentWidget(refused->parentWidget());
+    refused->setFocus();
+    refused->selectAll();
+    if (messages_)
+        messages_->inform(problem->text);
+    return false;
 }
 
 void AdvancedSettingsDialog::Button1Click() {
+    if (!mqttPageAccepted())
+        return;
     storeControls();
     accept();
 }
@@ -358,6 +466,8 @@ void AdvancedSettingsDialog::Button4Click() {
 }
 
 void AdvancedSettingsDialog::btnRestartClick() {
+    if (!mqttPageAccepted())
+        return;
     if (messages_ &&
         !messages_->confirm(restartQuestion(cbRestore->isChecked()), besideCorner(100, 50)))
         return;

@@ -1,7 +1,8 @@
 #pragma once
-// "More Advanced Settings": the rarely changed settings on six pages. Every opening shows the
+// "More Advanced Settings": the rarely changed settings on seven pages. Every opening shows the
 // settings in force; "Close" stores the edits, "Cancel" and the close box drop them (the restore
-// box stores at every click), and "Restart Now" stores them and asks for a restart.
+// box stores at every click), and "Restart Now" stores them and asks for a restart. MQTT boxes
+// that MqttSettingsCheck refuses are named in a message and nothing is stored.
 #include <QDialog>
 #include <QPointer>
 
@@ -58,6 +59,15 @@ public:
     QLabel* Label12 = nullptr;
     QTimeEdit* dtRestartTime = nullptr;
     QPushButton* btnRestart = nullptr;
+    QCheckBox* cbMqtt = nullptr;
+    QLineEdit* edMqttHost = nullptr;
+    QLineEdit* edMqttPort = nullptr;
+    QLineEdit* edMqttUser = nullptr;
+    QLineEdit* edMqttPassword = nullptr;
+    QCheckBox* cbMqttShowPlain = nullptr;
+    QLineEdit* edMqttTopicPrefix = nullptr;
+    QLineEdit* edMqttDiscoveryPrefix = nullptr;
+    QCheckBox* cbMqttTls = nullptr;
     QPushButton* Button1 = nullptr; // Close
     QPushButton* Button2 = nullptr; // Cancel
 
@@ -72,6 +82,8 @@ protected:
 private:
     void FormShow();
     void storeControls();
+    // False, with the refused box named and in front, when the MQTT page cannot be stored.
+    bool mqttPageAccepted();
     void Button1Click();
     void cbPrefixClick(bool checked);
     void cbRecycleClick(bool checked);

@@ -158,7 +158,10 @@ void HousekeepingBinder::openAdvancedSettings() {
     advancedDialog_->move(WindowPlacement::centredOn(services_.window.frameGeometry(),
                                                      advancedDialog_->frameGeometry().size()));
     // Its settings are read where they are used; the pause delay at the next pause. The web
-    // server keeps its own copy of the folder, so it takes the one the dialog may have changed.
+    // server keeps its own copy of the folder, and the MQTT publisher its own broker and topics,
+    // so they take the ones the dialog may have changed.
     advancedDialog_->exec();
     hooks_.applyWebFolder();
+    if (hooks_.applyMqtt)
+        hooks_.applyMqtt();
 }

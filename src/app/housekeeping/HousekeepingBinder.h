@@ -41,6 +41,7 @@ public:
         std::function<void()> applyWebFolder;  // the Advanced dialog may change the folder
         std::function<void()> updateLogStatus;
         std::function<void()> updateCaptureStatus;
+        std::function<void()> applyMqtt; // the Advanced dialog may change the MQTT settings
     };
     using PreciseTimers = std::function<std::unique_ptr<Timer>(int intervalMs)>;
 

@@ -133,6 +133,10 @@ void WebServerBinder::startWebServer() {
     settings.Web = stored;
 }
 
+void WebServerBinder::setMqttConnected(std::optional<bool> connected) {
+    metrics_->setMqttConnected(connected);
+}
+
 void WebServerBinder::shutDown() {
     webControl_->shutDown();
 }

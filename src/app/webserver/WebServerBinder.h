@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class MetricsSnapshot;
 class QCheckBox;
@@ -43,6 +44,8 @@ public:
     void applyWebFolder();
     // True while a web client is measuring noise.jpg: the web image is not rewritten then.
     std::function<bool()> webImageBusy();
+    // /metrics: whether the MQTT broker is connected; none while MQTT is off.
+    void setMqttConnected(std::optional<bool> connected);
     // The close sequence: requests end before anything they read goes.
     void shutDown();
     WebServerControl& control() { return *webControl_; }

@@ -180,5 +180,12 @@ void MainForm::addStatusPanels(QMainWindow& window) {
     }
     healthLight = new HealthLight;
     status->addWidget(healthLight);
+    // The MQTT broker's connection, beside the line's health; shown by the MQTT feature while
+    // publishing is on. Its reason may be long: it gives way like the paths.
+    mqttStatus = new ElidingLabel;
+    mqttStatus->setObjectName(QStringLiteral("MqttStatus"));
+    mqttStatus->setMinimumWidth(fits("MQTT: connected"));
+    mqttStatus->hide();
+    status->addWidget(mqttStatus, 1);
     window.setStatusBar(status);
 }

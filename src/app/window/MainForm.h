@@ -1,8 +1,9 @@
 #pragma once
 // The main window's widgets, built in one go: the toolbar over the tabs (the router's page, the
 // four graphs, Configure, Advanced, and a hidden page holding the web graph and the last page
-// text), the status bar's four panels and the line's health light, and the menus. Every tab is
-// built before any dialog exists, so that a search by name finds the window's controls first.
+// text), the status bar's four panels, the line's health light and the MQTT field, and the menus.
+// Every tab is built before any dialog exists, so that a search by name finds the window's controls
+// first.
 #include <QCursor>
 #include <QHash>
 #include <QString>
@@ -61,6 +62,7 @@ public:
     ChartMenu* chartMenu = nullptr; // the graphs' right-click menu
     std::array<QLabel*, 4> statusPanels{};
     HealthLight* healthLight = nullptr; // the line's health, beside the router's state
+    QLabel* mqttStatus = nullptr;       // the MQTT broker's connection, beside the health light
     std::unique_ptr<MainMenus> menus;
     QHash<QString, QCursor> cursors; // the graphs' mouse cycle
 

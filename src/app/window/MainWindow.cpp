@@ -15,6 +15,7 @@
 #include "app/housekeeping/HousekeepingBinder.h"
 #include "app/log/LogBinder.h"
 #include "app/log/LogGroup.h"
+#include "app/mqtt/MqttFeature.h"
 #include "app/notify/NotifyFeature.h"
 #include "app/report/ReportFeature.h"
 #include "app/run/RunBinder.h"
@@ -166,7 +167,7 @@ void MainWindow::createBinders() {
                 capture_->openImageViewer(ImageViewer::placement(frameGeometry().topLeft(), 50));
             },
             [this] { web_->applyWebFolder(); }, [this] { log_->updateLogStatus(); },
-            [this] { capture_->updateCaptureStatus(); }},
+            [this] { capture_->updateCaptureStatus(); }, [this] { mqtt_->apply(); }},
         deps_.restarter, deps_.preciseTimers);
     drops_ = std::make_unique<DropsBinder>(
         services,
@@ -196,6 +197,12 @@ void MainWindow::createBinders() {
         LoginStartBinder::Controls{*advanced.cbLoginStart, *form_->pages, *form_->advanced});
     notify_ = std::make_unique<NotifyFeature>(*session_, *advanced.notifyGroup, deps_.notify);
     health_ = std::make_unique<HealthFeature>(*session_, *form_->healthLight);
+    mqtt_ = std::make_unique<MqttFeature>(services, *form_->mqttStatus);
+    // /metrics tells the broker's connection while MQTT is on.
+    connect(mqtt_.get(), &MqttFeature::connectionChanged, this,
+            [this](bool enabled, bool connected) {
+                web_->setMqttConnected(enabled ? std::optional<bool>(connected) : std::nullopt);
+            });
 
     MonitorSession::ViewSteps& steps = session_->viewSteps();
     steps.UpdateLogStatus = [this] { log_->updateLogStatus(); };
@@ -206,15 +213,16 @@ void MainWindow::createBinders() {
 // Start-up.
 
 // Start-up, in this order: the settings into the controls, the window's place, the program's
-// folders and the web server, the states of the files, the graphs, the maintenance ticks, empty
-// readings, the browser, and last the graphs' history.
+// folders, the web server and the MQTT publisher, the states of the files, the graphs, the
+// maintenance ticks, empty readings, the browser, and last the graphs' history.
 void MainWindow::FormCreate() {
     firstShown_ = false;
     loadSettingsIntoControls();
     placeWindow();
     makeProgramFolders();
     web_->startWebServer(); // once its folder exists
-    help_.writeCopy();      // a fresh help document at every start
+    mqtt_->apply();
+    help_.writeCopy(); // a fresh help document at every start
     setup_->applyPasswordMask();
     log_->showLogFileState();
     capture_->showFolderState();

@@ -31,6 +31,7 @@ class LogBinder;
 class LoginStartBinder;
 class MainForm;
 class MainMenus;
+class MqttFeature;
 class NotifyFeature;
 class PageDriver;
 class QAction;
@@ -164,4 +165,5 @@ private:
     std::unique_ptr<LoginStartBinder> loginStart_;
     std::unique_ptr<NotifyFeature> notify_;
     std::unique_ptr<HealthFeature> health_;
+    std::unique_ptr<MqttFeature> mqtt_;
 };
