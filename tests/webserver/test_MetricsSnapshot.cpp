@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "JudgedHealth.h"
 #include "Readings.h"
 #include <map>
 #include <regex>
@@ -434,16 +435,7 @@ TEST(MetricsSnapshot, ServedWhileTheReadingChanges) {
 // left out, never published as a level, and with none known the family goes too.
 TEST(MetricsSnapshot, LineHealthByQuantityUnknownLeftOut) {
     using S = LineReading::State;
-    const auto judged = [](S state, double margin, std::optional<double> attenuation,
-                           std::optional<double> drops) {
-        LineHealth::Input in;
-        in.state = state;
-        in.noiseMarginDownDb = margin;
-        in.rateDownKbps = state == S::Synced ? 15360 : 0;
-        in.attenuationDownDb = attenuation;
-        in.dropsPerDay = drops;
-        return LineHealth::assess(in);
-    };
+    const auto judged = judgedHealth;
     struct Case {
         const char* name;
         std::vector<LineHealth::Verdict> verdicts;

@@ -10,6 +10,7 @@
 #include <array>
 #include <gtest/gtest.h>
 
+#include "JudgedHealth.h"
 #include "Readings.h"
 
 namespace {
@@ -164,16 +165,7 @@ TEST(StatusJson, DropWhileTheLineIsDownAndUnreadPeriodsApart) {
 // known ones as "overall".
 TEST(StatusJson, HealthByQuantityWithoutValuesWhereNotKnown) {
     using S = LineReading::State;
-    const auto judged = [](S state, double margin, std::optional<double> attenuation,
-                           std::optional<double> drops) {
-        LineHealth::Input in;
-        in.state = state;
-        in.noiseMarginDownDb = margin;
-        in.rateDownKbps = state == S::Synced ? 15623 : 0;
-        in.attenuationDownDb = attenuation;
-        in.dropsPerDay = drops;
-        return LineHealth::assess(in);
-    };
+    const auto judged = judgedHealth;
     struct Case {
         const char* name;
         std::vector<LineHealth::Verdict> verdicts;
