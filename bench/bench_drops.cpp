@@ -18,8 +18,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -97,6 +99,24 @@ void BM_DropRecordFillFromMonth(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * m.bytes);
 }
 BENCHMARK(BM_DropRecordFillFromMonth)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What every start adds for the calendar: the month's history lines dated and their watched
+// runs given to the days.
+void BM_HistoryWatchedDays(benchmark::State& state) {
+    MonthFile& m = monthFile();
+    DropHistory history;
+    if (!DropHistory::load(m.path, history))
+        state.SkipWithError("the history did not read");
+    const QDateTime lastWrite = QFileInfo(m.path).lastModified();
+    DayCalendar calendar;
+    for (auto _ : state)
+        history.watchedInto(calendar, lastWrite, 10);
+    const QDate today = lastWrite.date();
+    const std::vector<DayCalendar::Day> days = calendar.days(today.addDays(-30), today, today);
+    state.counters["days_watched"] = double(std::count_if(
+        days.begin(), days.end(), [](const DayCalendar::Day& d) { return d.watchedSeconds > 0; }));
+}
+BENCHMARK(BM_HistoryWatchedDays)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 struct MonthRecord {
     explicit MonthRecord(bool dense) : path(DropRecordFile::PathIn(dir.path())) {
